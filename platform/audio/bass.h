@@ -1,0 +1,50 @@
+// The audio library, as the system calls it: a mixer at 44100 Hz stereo that plays one XM music
+// module (libopenmpt) and MP3 streams (libmpg123) on the host's sound output.
+//
+// Contract:
+// - Handles are unique unsigned 32-bit values; 0 means none. A handle is never reused.
+// - BASS_ErrorGetCode is per thread: the code of the latest call on this thread, 0 after a
+//   success; reading it does not change it.
+// - BASS_ChannelIsActive is exactly BASS_ACTIVE_PLAYING (1) from BASS_StreamPlay until the
+//   stream's last sample has been mixed, then BASS_ACTIVE_STOPPED (0); 0 for handle 0 or an
+//   unknown handle. A poll follows the poll rule of platform/host/host.h.
+// - All operations are for the program's thread; the host's sound thread only pulls the mixer.
+#pragma once
+
+#include "platform/win32/win32_types.h"
+
+using HMUSIC = DWORD;
+using HSTREAM = DWORD;
+using HCHANNEL = DWORD;
+
+// BASS_Init flags
+constexpr DWORD BASS_DEVICE_NOSYNC = 16;
+// BASS_MusicLoad flags
+constexpr DWORD BASS_MUSIC_RAMP = 1;
+constexpr DWORD BASS_MUSIC_LOOP = 4;
+// BASS_StreamCreateFile flags
+constexpr DWORD BASS_MP3_SETPOS = 0x20000;
+// BASS_ChannelIsActive results
+constexpr DWORD BASS_ACTIVE_STOPPED = 0;
+constexpr DWORD BASS_ACTIVE_PLAYING = 1;
+
+// Error codes
+constexpr int BASS_OK = 0;
+constexpr int BASS_ERROR_MEM = 1;       // out of memory
+constexpr int BASS_ERROR_FILEOPEN = 2;  // the file could not be opened
+constexpr int BASS_ERROR_DRIVER = 3;    // no usable sound device
+constexpr int BASS_ERROR_HANDLE = 5;    // not a valid handle
+constexpr int BASS_ERROR_INIT = 8;      // BASS_Init has not succeeded
+constexpr int BASS_ERROR_ALREADY = 14;  // already initialised
+constexpr int BASS_ERROR_FILEFORM = 41; // the file is not audio the library can play
+
+BOOL BASS_Init(int device, DWORD freq, DWORD flags, HWND win);
+BOOL BASS_Start();
+BOOL BASS_Stop();
+BOOL BASS_Free();
+HMUSIC BASS_MusicLoad(BOOL mem, const void* file, DWORD offset, DWORD length, DWORD flags);
+HSTREAM BASS_StreamCreateFile(BOOL mem, const void* file, DWORD offset, DWORD length, DWORD flags);
+int BASS_ErrorGetCode();
+BOOL BASS_MusicPlay(HMUSIC handle);
+BOOL BASS_StreamPlay(HSTREAM handle, BOOL flush, DWORD flags);
+DWORD BASS_ChannelIsActive(DWORD handle);

@@ -1,0 +1,51 @@
+// GDI on DirectDraw surfaces: the three calls the system makes on a device context that
+// IDirectDrawSurface7::GetDC handed out. Drawing is clipped to the surface.
+#pragma once
+
+#include "platform/win32/win32_types.h"
+
+struct BITMAPINFOHEADER {
+  DWORD biSize;
+  LONG biWidth;
+  LONG biHeight;  // positive: bottom-up rows; negative: top-down
+  WORD biPlanes;
+  WORD biBitCount;
+  DWORD biCompression;
+  DWORD biSizeImage;
+  LONG biXPelsPerMeter;
+  LONG biYPelsPerMeter;
+  DWORD biClrUsed;
+  DWORD biClrImportant;
+};
+static_assert(sizeof(BITMAPINFOHEADER) == 40);
+
+struct RGBQUAD {
+  BYTE rgbBlue;
+  BYTE rgbGreen;
+  BYTE rgbRed;
+  BYTE rgbReserved;
+};
+
+struct BITMAPINFO {
+  BITMAPINFOHEADER bmiHeader;
+  RGBQUAD bmiColors[1];
+};
+
+constexpr DWORD BI_RGB = 0;
+constexpr UINT DIB_RGB_COLORS = 0;
+constexpr DWORD SRCCOPY = 0x00CC0020;
+constexpr int TRANSPARENT = 1;
+constexpr int OPAQUE = 2;
+constexpr int GDI_ERROR = -1;
+
+// Copies a DIB (BI_RGB, 24 or 32 bits per pixel, rows padded to 4 bytes) into the device
+// context's surface, stretching the source rectangle onto the destination rectangle. Returns
+// the number of scan lines copied, or 0 on failure.
+int StretchDIBits(HDC hdc, int xDest, int yDest, int DestWidth, int DestHeight, int xSrc, int ySrc,
+                  int SrcWidth, int SrcHeight, const void* lpBits, const BITMAPINFO* lpbmi,
+                  UINT iUsage, DWORD rop);
+// Returns the previous mode, or 0 on failure.
+int SetBkMode(HDC hdc, int mode);
+// Draws text with the built-in bitmap font (printable ASCII), black by default; the background
+// is left as it is in TRANSPARENT mode and filled white in OPAQUE mode.
+BOOL TextOutA(HDC hdc, int x, int y, LPCSTR lpString, int c);

@@ -26,6 +26,10 @@ std::FILE* fopen(const char* windowsPath, const char* mode);
 int fclose(std::FILE* file);
 [[noreturn]] void exit(int code);
 
+// The Windows path of the most recently opened file that is still open, or null: lets the
+// platform tell which picture file filled a surface (trace only).
+const char* OpenPictureName();
+
 // The path that rt::fopen opens for a Windows path (exposed for tests and the trace).
 std::string ResolveWindowsPath(const char* windowsPath);
 

@@ -26,4 +26,9 @@ void NotePoll() {
 
 void NoteFramePresented() { framePresentedSincePoll = true; }
 
+void PresentFrame(const std::uint32_t* pixels, int width, int height, int pitchBytes) {
+  Current().Present(pixels, width, height, pitchBytes);
+  NoteFramePresented();
+}
+
 }  // namespace nl::host

@@ -81,4 +81,7 @@ void Install(Host* host);
 void NotePoll();
 void NoteFramePresented();
 
+// Presents a picture through the installed host and marks the frame for the poll rule.
+void PresentFrame(const std::uint32_t* pixels, int width, int height, int pitchBytes);
+
 }  // namespace nl::host

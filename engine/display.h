@@ -17,6 +17,9 @@ constexpr DWORD QN_SHOWFPS = 0x08;
 constexpr DWORD QN_RGBDEVICE = 0x20;
 constexpr DWORD QN_HALDEVICE = 0x40;
 constexpr DWORD QN_TNLHALDEVICE = 0x80;
+// Any of these asks for Direct3D; the hardware ones put the z-buffer in video memory.
+constexpr DWORD QN_DIRECT3D_DEVICES = QN_RGBDEVICE | QN_HALDEVICE | QN_TNLHALDEVICE;
+constexpr DWORD QN_HARDWARE_DEVICES = QN_HALDEVICE | QN_TNLHALDEVICE;
 
 class QN_CDisplay;
 
@@ -53,6 +56,8 @@ class QN_CDisplay {
   void SetupWindowed();
   void CreateZBuffer(DDPIXELFORMAT pixelFormat);
   void CreateDevices();
+  // surfaceRect = the client rectangle of hwnd in screen coordinates.
+  void TakeSurfaceRect();
 
   DWORD width;
   DWORD height;

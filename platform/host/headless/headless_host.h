@@ -1,0 +1,115 @@
+// The headless host: no window, no sound device, virtual time.
+//
+// Time is counted in sample frames at 44100 Hz; NowMs is samples * 1000 / 44100. Present
+// advances time to the next vertical blank of a 60 Hz refresh (the next multiple of 735 samples
+// strictly after now), hands the picture to the frame sink and traces the frame; Idle advances
+// time by exactly 1 ms. Input is scripted: key presses (down, then up) and close requests become
+// due at a virtual time or after a number of presented frames. Message boxes go to stderr and
+// the trace, and are answered IDOK at once. Sound, unless refused, is pulled from the mixer in
+// lockstep with virtual time and can be written to a 16-bit stereo WAV file.
+//
+// Options are set before the run; the host is used on the program's thread only.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/host/host.h"
+
+namespace nl::host {
+
+class HeadlessHost final : public Host {
+ public:
+  // A presented picture; pixels belong to the caller of Present and live for the call only.
+  struct Frame {
+    std::uint64_t number = 0;  // 1 for the first frame presented
+    std::uint32_t ms = 0;      // virtual time of the vertical blank that shows it
+    const std::uint32_t* pixels = nullptr;
+    int width = 0, height = 0, pitchBytes = 0;
+  };
+  using FrameSink = std::function<void(const Frame&)>;
+
+  HeadlessHost();
+  ~HeadlessHost() override;
+  HeadlessHost(const HeadlessHost&) = delete;
+  HeadlessHost& operator=(const HeadlessHost&) = delete;
+
+  // --- options ---
+  void SetFrameSink(FrameSink sink) { frameSink_ = std::move(sink); }
+  void SetDesktopSize(int width, int height);
+  void SetAudioAvailable(bool available) { audioAvailable_ = available; }
+  // Everything mixed is written here; the file is finished by Finish (or the destructor).
+  void SetWavPath(std::string path) { wavPath_ = std::move(path); }
+  void PressKeyAtMs(std::uint32_t ms, std::uint32_t virtualKey);
+  void PressKeyAfterFrame(std::uint64_t frame, std::uint32_t virtualKey);
+  void RequestCloseAtMs(std::uint32_t ms);
+  void RequestCloseAfterFrame(std::uint64_t frame);
+
+  // --- what happened ---
+  std::uint64_t SamplesNow() const { return samples_; }
+  std::uint64_t FramesPresented() const { return framesPresented_; }
+  std::uint64_t SamplesMixed() const { return mixed_; }
+  bool WindowOpen() const { return windowOpen_; }
+  const WindowSpec& LastWindow() const { return window_; }
+  bool CursorVisible() const { return cursorVisible_; }
+  bool Finished() const { return finished_; }
+  int ExitCode() const { return exitCode_; }
+
+  // --- Host ---
+  bool OpenWindow(const WindowSpec& spec) override;
+  void CloseWindow() override;
+  void SetCursorVisible(bool visible) override { cursorVisible_ = visible; }
+  void DesktopSize(int& width, int& height) override;
+  bool PollInput(InputEvent& event) override;
+  void Present(const std::uint32_t* pixels, int width, int height, int pitchBytes) override;
+  std::uint32_t NowMs() override;
+  void Idle() override;
+  int ShowMessageBox(const char* caption, const char* text, unsigned style) override;
+  bool OpenAudio(AudioPull pull, void* user) override;
+  void CloseAudio() override;
+  void LockAudio() override { ++audioLocks_; }
+  void UnlockAudio() override;
+  void SyncAudio() override { MixUpToNow(); }
+  void Finish(int exitCode) override;
+
+ private:
+  struct ScriptedInput {
+    bool afterFrame = false;    // due after `when` frames, else at `when` ms
+    std::uint64_t when = 0;
+    InputEvent event;
+  };
+
+  void Script(bool afterFrame, std::uint64_t when, InputEvent event);
+  void AdvanceTo(std::uint64_t samples);
+  void MixUpToNow();
+  void WriteWav(const float* interleaved, std::uint32_t frames);
+  void FinishWav();
+
+  FrameSink frameSink_;
+  int desktopWidth_ = 1920, desktopHeight_ = 1080;
+  bool audioAvailable_ = true;
+  std::string wavPath_;
+  std::vector<ScriptedInput> script_;  // in the order scripted; taken when due
+
+  std::uint64_t samples_ = 0;  // virtual time in sample frames
+  std::uint64_t framesPresented_ = 0;
+  WindowSpec window_;
+  bool windowOpen_ = false;
+  bool cursorVisible_ = true;
+  bool finished_ = false;
+  int exitCode_ = 0;
+
+  AudioPull pull_ = nullptr;
+  void* pullUser_ = nullptr;
+  int audioLocks_ = 0;
+  std::uint64_t mixed_ = 0;  // sample frames pulled (or silent while no sound was open)
+  std::vector<float> mixBuffer_;
+  std::vector<std::int16_t> wavBuffer_;
+  std::FILE* wav_ = nullptr;
+  std::uint64_t wavFrames_ = 0;
+};
+
+}  // namespace nl::host

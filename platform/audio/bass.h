@@ -9,6 +9,12 @@
 //   stream's last sample has been mixed, then BASS_ACTIVE_STOPPED (0); 0 for handle 0 or an
 //   unknown handle. A poll follows the poll rule of platform/host/host.h.
 // - All operations are for the program's thread; the host's sound thread only pulls the mixer.
+// - BASS_Init opens the host's output at 44100 Hz stereo, running; BASS_Stop pauses every channel
+//   and BASS_Start resumes them. BASS_Free frees the music, every stream and the output; a call
+//   when not initialised fails with BASS_ERROR_INIT and does nothing else.
+// - Files are opened with rt::fopen (Windows paths, Windows-1252 names); only files are read
+//   (mem = FALSE), from offset 0 to their end (offset = length = 0).
+// - BASS_MusicPlay and BASS_StreamPlay play the channel from its start, also when it plays already.
 #pragma once
 
 #include "platform/win32/win32_types.h"
@@ -36,6 +42,9 @@ constexpr int BASS_ERROR_DRIVER = 3;    // no usable sound device
 constexpr int BASS_ERROR_HANDLE = 5;    // not a valid handle
 constexpr int BASS_ERROR_INIT = 8;      // BASS_Init has not succeeded
 constexpr int BASS_ERROR_ALREADY = 14;  // already initialised
+constexpr int BASS_ERROR_NOCHAN = 18;   // every channel slot is taken
+constexpr int BASS_ERROR_ILLPARAM = 20; // a parameter the library does not take (memory, offsets)
+constexpr int BASS_ERROR_DEVICE = 23;   // a device number other than the default output (0 or -1)
 constexpr int BASS_ERROR_FILEFORM = 41; // the file is not audio the library can play
 
 BOOL BASS_Init(int device, DWORD freq, DWORD flags, HWND win);

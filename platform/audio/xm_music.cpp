@@ -1,0 +1,66 @@
+// The music module through libopenmpt's C interface, which reports failures as results.
+#include "platform/audio/xm_music.h"
+
+#include <libopenmpt/libopenmpt.h>
+
+#include <algorithm>
+
+namespace nl::audio {
+namespace {
+
+constexpr std::uint32_t kBlockFrames = 1024;
+constexpr std::int32_t kRepeatForever = -1;
+constexpr std::int32_t kRampingDefault = -1;  // libopenmpt's own choice
+constexpr std::int32_t kRampingOff = 0;
+
+}  // namespace
+
+std::unique_ptr<XmMusic> XmMusic::Load(const std::vector<std::uint8_t>& data, bool loop,
+                                       bool ramp) {
+  openmpt_module* module =
+      openmpt_module_create_from_memory2(data.data(), data.size(), openmpt_log_func_silent, nullptr,
+                                         openmpt_error_func_ignore, nullptr, nullptr, nullptr,
+                                         nullptr);
+  if (module == nullptr) return nullptr;
+  std::unique_ptr<XmMusic> music(new XmMusic(module));
+  openmpt_module_set_repeat_count(module, loop ? kRepeatForever : 0);
+  openmpt_module_set_render_param(module, OPENMPT_MODULE_RENDER_VOLUMERAMPING_STRENGTH,
+                                  ramp ? kRampingDefault : kRampingOff);
+  return music;
+}
+
+XmMusic::XmMusic(openmpt_module* module) : module_(module), block_(kBlockFrames * 2) {}
+
+XmMusic::~XmMusic() { openmpt_module_destroy(module_); }
+
+void XmMusic::Rewind() { openmpt_module_set_position_seconds(module_, 0.0); }
+
+bool XmMusic::MixInto(float* mix, std::uint32_t frames) {
+  while (frames > 0) {
+    std::size_t wanted = std::min(frames, kBlockFrames);
+    std::size_t rendered =
+        openmpt_module_read_interleaved_float_stereo(module_, kMixRate, wanted, block_.data());
+    for (std::size_t i = 0; i < rendered * 2; ++i) mix[i] += block_[i];
+    if (rendered < wanted) return false;
+    mix += rendered * 2;
+    frames -= static_cast<std::uint32_t>(rendered);
+  }
+  return true;
+}
+
+bool ReadWholeFile(std::FILE* file, std::vector<std::uint8_t>& data) {
+  bool ok = std::fseek(file, 0, SEEK_END) == 0;
+  long size = ok ? std::ftell(file) : -1;
+  ok = size >= 0 && std::fseek(file, 0, SEEK_SET) == 0;
+  try {
+    if (ok) data.resize(static_cast<std::size_t>(size));
+  } catch (...) {
+    std::fclose(file);
+    throw;
+  }
+  ok = ok && std::fread(data.data(), 1, data.size(), file) == data.size();
+  std::fclose(file);
+  return ok;
+}
+
+}  // namespace nl::audio

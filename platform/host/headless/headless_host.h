@@ -47,6 +47,7 @@ class HeadlessHost final : public Host {
   void PressKeyAfterFrame(std::uint64_t frame, std::uint32_t virtualKey);
   void RequestCloseAtMs(std::uint32_t ms);
   void RequestCloseAfterFrame(std::uint64_t frame);
+  void ScriptInputAtMs(std::uint32_t ms, const InputEvent& event) { Script(false, ms, event); }
 
   // --- what happened ---
   std::uint64_t SamplesNow() const { return samples_; }

@@ -1,0 +1,122 @@
+// The runtime: Windows paths on the Linux file system, the record of open files, the clock's
+// poll rule.
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/runtime/runtime.h"
+#include "tests/platform/headless_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Runs each case in a fresh, empty working directory.
+class WindowsPathTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    previous_ = fs::current_path();
+    std::string pattern = (fs::temp_directory_path() / "nl-paths-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    directory_ = pattern;
+    fs::current_path(directory_);
+  }
+  void TearDown() override {
+    fs::current_path(previous_);
+    fs::remove_all(directory_);
+  }
+
+  static void MakeFile(const std::string& utf8Path, const std::string& content) {
+    fs::path path(utf8Path);
+    if (path.has_parent_path()) fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << content;
+  }
+
+  static std::string ReadAll(std::FILE* file) {
+    std::string content;
+    char buffer[64];
+    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, file)) content.append(buffer, n);
+    return content;
+  }
+
+ private:
+  fs::path previous_, directory_;
+};
+
+TEST_F(WindowsPathTest, OpensByCaseInsensitiveWindows1252Name) {
+  MakeFile("Sfx/12rk-ou\xC3\xA7" "a.mp3", "clip");
+  std::FILE* file = rt::fopen("SFX\\12RK-OU\xE7" "A.MP3", "rb");
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(ReadAll(file), "clip");
+  EXPECT_EQ(rt::fclose(file), 0);
+}
+
+TEST_F(WindowsPathTest, ResolvesEachComponent) {
+  MakeFile("Artworks/Scene1/Back.jpg", "");
+  MakeFile("Music/goiter.xm", "");
+  MakeFile("Sfx/\xE2\x82\xAC" "uro \xC5\xA0" "ka.mp3", "");  // "€uro Ška.mp3"
+  MakeFile("Sfx/\xC3\xBF.mp3", "");                              // "ÿ.mp3"
+  struct Case {
+    const char* windows;
+    const char* resolved;
+  };
+  const Case cases[] = {
+      {"Music\\goiter.xm", "Music/goiter.xm"},
+      {"music\\GOITER.XM", "Music/goiter.xm"},
+      {"ARTWORKS\\scene1\\back.JPG", "Artworks/Scene1/Back.jpg"},
+      {"Sfx\\\x80uro \x8Aka.mp3", "Sfx/\xE2\x82\xAC" "uro \xC5\xA0" "ka.mp3"},
+      {"Sfx\\\x80URO \x9AKA.MP3", "Sfx/\xE2\x82\xAC" "uro \xC5\xA0" "ka.mp3"},
+      {"SFX\\\x9F.MP3", "Sfx/\xC3\xBF.mp3"},  // Ÿ matches ÿ
+      {".\\Music\\..\\MUSIC\\goiter.xm", "./Music/../Music/goiter.xm"},
+      {"Missing\\File.jpg", "Missing/File.jpg"},  // kept as written
+      {"Music\\gone.xm", "Music/gone.xm"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(rt::ResolveWindowsPath(c.windows), c.resolved) << c.windows;
+  }
+}
+
+TEST_F(WindowsPathTest, MissingFileGivesNullWithErrno) {
+  MakeFile("Sfx/present.mp3", "");
+  for (const char* path : {"Sfx\\absent.mp3", "Nowhere\\present.mp3", ""}) {
+    errno = 0;
+    EXPECT_EQ(rt::fopen(path, "rb"), nullptr) << path;
+    EXPECT_EQ(errno, ENOENT) << path;
+  }
+  EXPECT_EQ(rt::OpenPictureName(), nullptr);
+}
+
+TEST_F(WindowsPathTest, OpenPictureNameIsTheLatestFileStillOpen) {
+  MakeFile("Artworks/a.png", "");
+  MakeFile("Artworks/b.jpg", "");
+  std::FILE* a = rt::fopen("Artworks\\a.png", "rb");
+  std::FILE* b = rt::fopen("ARTWORKS\\B.JPG", "rb");
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  EXPECT_STREQ(rt::OpenPictureName(), "ARTWORKS\\B.JPG");
+  rt::fclose(b);
+  EXPECT_STREQ(rt::OpenPictureName(), "Artworks\\a.png");
+  rt::fclose(a);
+  EXPECT_EQ(rt::OpenPictureName(), nullptr);
+}
+
+class ClockTest : public HeadlessTest {};
+
+TEST_F(ClockTest, ReadsWithNoFrameBetweenLetOneMillisecondPass) {
+  std::uint32_t pixel = 0;
+  EXPECT_EQ(rt::clock(), 0);  // the first read never waits
+  EXPECT_EQ(rt::clock(), 1);
+  EXPECT_EQ(rt::clock(), 2);
+  nl::host::PresentFrame(&pixel, 1, 1, 4);  // the vertical blank at 735 samples: 16 ms
+  EXPECT_EQ(rt::clock(), 16);
+  EXPECT_EQ(rt::clock(), 17);
+  nl::host::PresentFrame(&pixel, 1, 1, 4);  // 1470 samples: 33 ms
+  nl::host::PresentFrame(&pixel, 1, 1, 4);  // 2205 samples: 50 ms
+  EXPECT_EQ(rt::clock(), 50);
+}
+
+}  // namespace

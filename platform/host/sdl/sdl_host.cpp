@@ -1,1 +1,269 @@
-// The SDL2 host: a real window, keyboard, sound device and clock.
+// The SDL2 host: window and scaled picture, keyboard and window events, message boxes, pacing by
+// vsync or a deadline timer, the sound device, and the steady clock.
+#include "platform/host/sdl/sdl_host.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <thread>
+
+#include "platform/host/sdl/sdl_keys.h"
+
+namespace nl::host {
+namespace {
+
+constexpr unsigned kMbIconError = 0x10;
+constexpr int kIdOk = 1;
+constexpr int kPacingProbeFrames = 8;
+constexpr std::chrono::nanoseconds kRefreshPeriod{1'000'000'000 / kRefreshHz};
+
+void ReportSdlFailure(const char* what) { std::fprintf(stderr, "%s: %s\n", what, SDL_GetError()); }
+
+}  // namespace
+
+SdlHost::SdlHost() = default;
+
+SdlHost::~SdlHost() {
+  if (started_) Finish(0);
+}
+
+bool SdlHost::Start() {
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    ReportSdlFailure("Cannot start the display");
+    return false;
+  }
+  started_ = true;
+  start_ = Clock::now();
+  return true;
+}
+
+bool SdlHost::OpenWindow(const WindowSpec& spec) {
+  if (!started_ || window_ != nullptr) return false;
+  Uint32 flags = spec.fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : SDL_WINDOW_RESIZABLE;
+  window_ = SDL_CreateWindow(spec.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             std::max(spec.clientWidth, 1), std::max(spec.clientHeight, 1), flags);
+  if (window_ == nullptr) {
+    ReportSdlFailure("Cannot open the window");
+    return false;
+  }
+  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
+  if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, 0);
+  if (renderer_ == nullptr) {
+    ReportSdlFailure("Cannot draw in the window");
+    SDL_DestroyWindow(window_);
+    window_ = nullptr;
+    return false;
+  }
+  MeasurePacing();
+  return true;
+}
+
+// A renderer that says it has vsync may still return at once (a virtual display, a driver that
+// ignores the request): time a few presents and keep vsync only if they really wait.
+void SdlHost::MeasurePacing() {
+  pacing_ = Pacing::DeadlineTimer;
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC)) {
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    Clock::time_point first{};
+    for (int i = 0; i <= kPacingProbeFrames; ++i) {
+      SDL_RenderClear(renderer_);
+      SDL_RenderPresent(renderer_);
+      if (i == 0) first = Clock::now();
+    }
+    auto mean = (Clock::now() - first) / kPacingProbeFrames;
+    if (mean > std::chrono::milliseconds(4) && mean < std::chrono::milliseconds(50)) {
+      pacing_ = Pacing::RealVsync;
+    }
+  }
+  if (pacing_ == Pacing::DeadlineTimer) SDL_RenderSetVSync(renderer_, 0);
+}
+
+void SdlHost::CloseWindow() {
+  if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+  if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+  if (window_ != nullptr) SDL_DestroyWindow(window_);
+  texture_ = nullptr;
+  renderer_ = nullptr;
+  window_ = nullptr;
+  textureWidth_ = textureHeight_ = 0;
+}
+
+void SdlHost::SetCursorVisible(bool visible) {
+  if (started_) SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+}
+
+void SdlHost::DesktopSize(int& width, int& height) {
+  SDL_DisplayMode mode;
+  if (started_ && SDL_GetDesktopDisplayMode(0, &mode) == 0) {
+    width = mode.w;
+    height = mode.h;
+  } else {
+    width = 640;
+    height = 480;
+  }
+}
+
+bool SdlHost::PollInput(InputEvent& event) {
+  if (!started_) return false;
+  SDL_Event sdl;
+  while (SDL_PollEvent(&sdl)) {
+    switch (sdl.type) {
+      case SDL_QUIT:
+        event = InputEvent{InputKind::CloseRequest};
+        return true;
+      case SDL_KEYDOWN:
+      case SDL_KEYUP:
+        event = InputEvent{sdl.type == SDL_KEYDOWN ? InputKind::KeyDown : InputKind::KeyUp,
+                           VirtualKeyFromSdl(sdl.key.keysym.sym)};
+        if (event.virtualKey != 0) return true;
+        break;
+      case SDL_WINDOWEVENT:
+        if (sdl.window.event == SDL_WINDOWEVENT_MOVED) {
+          event = InputEvent{InputKind::Moved};
+          event.x = sdl.window.data1;
+          event.y = sdl.window.data2;
+          return true;
+        }
+        if (sdl.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+          event = InputEvent{InputKind::Resized};
+          event.width = sdl.window.data1;
+          event.height = sdl.window.data2;
+          return true;
+        }
+        break;
+      default:
+        break;
+    }
+  }
+  return false;
+}
+
+bool SdlHost::EnsureTexture(int width, int height) {
+  if (texture_ != nullptr && width == textureWidth_ && height == textureHeight_) return true;
+  if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+  texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+                               width, height);
+  textureWidth_ = texture_ != nullptr ? width : 0;
+  textureHeight_ = texture_ != nullptr ? height : 0;
+  return texture_ != nullptr;
+}
+
+// The picture at the largest whole factor that fits, or scaled down to fit, centred on black.
+void SdlHost::DrawPicture() {
+  int outWidth = 0, outHeight = 0;
+  SDL_GetRendererOutputSize(renderer_, &outWidth, &outHeight);
+  int factor = std::min(outWidth / textureWidth_, outHeight / textureHeight_);
+  SDL_Rect target{0, 0, textureWidth_ * factor, textureHeight_ * factor};
+  if (factor < 1) {
+    double scale = std::min(static_cast<double>(outWidth) / textureWidth_,
+                            static_cast<double>(outHeight) / textureHeight_);
+    target.w = static_cast<int>(std::lround(textureWidth_ * scale));
+    target.h = static_cast<int>(std::lround(textureHeight_ * scale));
+  }
+  target.x = (outWidth - target.w) / 2;
+  target.y = (outHeight - target.h) / 2;
+  SDL_SetTextureScaleMode(texture_, factor >= 1 ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  SDL_RenderCopy(renderer_, texture_, nullptr, &target);
+}
+
+void SdlHost::Present(const std::uint32_t* pixels, int width, int height, int pitchBytes) {
+  if (renderer_ == nullptr || pixels == nullptr || width <= 0 || height <= 0) return;
+  if (!EnsureTexture(width, height)) return;
+  SDL_UpdateTexture(texture_, nullptr, pixels, pitchBytes);
+  DrawPicture();
+  SDL_RenderPresent(renderer_);
+  if (pacing_ == Pacing::DeadlineTimer) WaitForNextTick();
+}
+
+// Waits for the next tick of a 60 Hz grid that started with the program: sleeps to within a
+// millisecond of it, then spins.
+void SdlHost::WaitForNextTick() {
+  auto now = Clock::now();
+  auto ticks = (now - start_) / kRefreshPeriod + 1;
+  auto deadline = start_ + ticks * kRefreshPeriod;
+  if (deadline - now > std::chrono::milliseconds(1)) {
+    std::this_thread::sleep_until(deadline - std::chrono::milliseconds(1));
+  }
+  while (Clock::now() < deadline) {
+  }
+}
+
+std::uint32_t SdlHost::NowMs() {
+  auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start_);
+  return static_cast<std::uint32_t>(elapsed.count());
+}
+
+void SdlHost::Idle() { std::this_thread::sleep_for(std::chrono::milliseconds(1)); }
+
+int SdlHost::ShowMessageBox(const char* caption, const char* text, unsigned style) {
+  std::fprintf(stderr, "%s: %s\n", caption, text);
+  Uint32 flags = (style & kMbIconError) != 0 ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_INFORMATION;
+  if (SDL_ShowSimpleMessageBox(flags, caption, text, window_) != 0) {
+    ReportSdlFailure("Cannot show the message box");
+  }
+  return kIdOk;
+}
+
+void SdlHost::AudioCallback(void* self, std::uint8_t* stream, int bytes) {
+  auto* host = static_cast<SdlHost*>(self);
+  auto frames = static_cast<std::uint32_t>(bytes / (2 * sizeof(float)));
+  host->pull_(host->pullUser_, reinterpret_cast<float*>(stream), frames);
+}
+
+bool SdlHost::OpenAudio(AudioPull pull, void* user) {
+  if (!started_ || audioDevice_ != 0 || pull == nullptr) return false;
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    ReportSdlFailure("No sound device");
+    return false;
+  }
+  pull_ = pull;
+  pullUser_ = user;
+  SDL_AudioSpec wanted{};
+  wanted.freq = kSampleRate;
+  wanted.format = AUDIO_F32SYS;
+  wanted.channels = 2;
+  wanted.samples = 1024;
+  wanted.callback = &SdlHost::AudioCallback;
+  wanted.userdata = this;
+  SDL_AudioSpec obtained;
+  audioDevice_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
+  if (audioDevice_ == 0) {
+    ReportSdlFailure("No sound device");
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    pull_ = nullptr;
+    return false;
+  }
+  SDL_PauseAudioDevice(audioDevice_, 0);
+  return true;
+}
+
+void SdlHost::CloseAudio() {
+  if (audioDevice_ == 0) return;
+  SDL_CloseAudioDevice(audioDevice_);
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  audioDevice_ = 0;
+  pull_ = nullptr;
+}
+
+void SdlHost::LockAudio() {
+  if (audioDevice_ != 0) SDL_LockAudioDevice(audioDevice_);
+}
+
+void SdlHost::UnlockAudio() {
+  if (audioDevice_ != 0) SDL_UnlockAudioDevice(audioDevice_);
+}
+
+void SdlHost::Finish(int) {
+  if (!started_) return;
+  CloseAudio();
+  CloseWindow();
+  SDL_Quit();
+  started_ = false;
+}
+
+}  // namespace nl::host

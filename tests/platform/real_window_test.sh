@@ -1,0 +1,25 @@
+#!/bin/sh
+# The real-window test: runs the probe on its own X server and ends it with a real Escape key
+# press, found by its window title. Passes when the probe exits with code 0.
+#   real_window_test.sh <probe> [inside]
+set -u
+probe=$1
+if [ "${2:-}" != inside ]; then
+  exec xvfb-run -a -s "-screen 0 1024x768x24" sh "$0" "$probe" inside
+fi
+
+"$probe" &
+pid=$!
+window=$(timeout 20 xdotool search --sync --name "Nopa Lum! real window probe" | head -n 1)
+if [ -z "$window" ]; then
+  echo "the probe's window never appeared" >&2
+  kill "$pid" 2>/dev/null
+  exit 1
+fi
+xdotool windowfocus --sync "$window" 2>/dev/null || true
+sleep 0.5
+xdotool key --clearmodifiers Escape
+wait "$pid"
+code=$?
+echo "probe exit code: $code"
+exit "$code"

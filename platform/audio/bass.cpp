@@ -49,7 +49,9 @@ std::optional<int> CheckFileArguments(BOOL mem, const void* file, DWORD offset, 
   return std::nullopt;
 }
 
-int OpenFailureCode() { return errno == ENOMEM ? BASS_ERROR_MEM : BASS_ERROR_FILEOPEN; }
+int OpenFailureCode() {
+  return errno == ENOMEM ? BASS_ERROR_MEM : BASS_ERROR_FILEOPEN;
+}
 
 DWORD AddChannel(std::unique_ptr<nl::audio::Source> source, ChannelKind kind) {
   DWORD handle = library->Add(std::move(source), kind);
@@ -138,8 +140,7 @@ HMUSIC BASS_MusicLoad(BOOL mem, const void* file, DWORD offset, DWORD length, DW
   return handle;
 }
 
-HSTREAM BASS_StreamCreateFile(BOOL mem, const void* file, DWORD offset, DWORD length,
-                              DWORD flags) {
+HSTREAM BASS_StreamCreateFile(BOOL mem, const void* file, DWORD offset, DWORD length, DWORD flags) {
   if (auto code = CheckFileArguments(mem, file, offset, length)) return Fail<HSTREAM>(*code);
   auto path = static_cast<const char*>(file);
   HSTREAM handle = 0;
@@ -156,7 +157,9 @@ HSTREAM BASS_StreamCreateFile(BOOL mem, const void* file, DWORD offset, DWORD le
   return handle;
 }
 
-int BASS_ErrorGetCode() { return lastError; }
+int BASS_ErrorGetCode() {
+  return lastError;
+}
 
 BOOL BASS_MusicPlay(HMUSIC handle) {
   BOOL result = PlayChannel(handle, ChannelKind::Music);

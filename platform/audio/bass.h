@@ -36,16 +36,16 @@ constexpr DWORD BASS_ACTIVE_PLAYING = 1;
 
 // Error codes
 constexpr int BASS_OK = 0;
-constexpr int BASS_ERROR_MEM = 1;       // out of memory
-constexpr int BASS_ERROR_FILEOPEN = 2;  // the file could not be opened
-constexpr int BASS_ERROR_DRIVER = 3;    // no usable sound device
-constexpr int BASS_ERROR_HANDLE = 5;    // not a valid handle
-constexpr int BASS_ERROR_INIT = 8;      // BASS_Init has not succeeded
-constexpr int BASS_ERROR_ALREADY = 14;  // already initialised
-constexpr int BASS_ERROR_NOCHAN = 18;   // every channel slot is taken
-constexpr int BASS_ERROR_ILLPARAM = 20; // a parameter the library does not take (memory, offsets)
-constexpr int BASS_ERROR_DEVICE = 23;   // a device number other than the default output (0 or -1)
-constexpr int BASS_ERROR_FILEFORM = 41; // the file is not audio the library can play
+constexpr int BASS_ERROR_MEM = 1;        // out of memory
+constexpr int BASS_ERROR_FILEOPEN = 2;   // the file could not be opened
+constexpr int BASS_ERROR_DRIVER = 3;     // no usable sound device
+constexpr int BASS_ERROR_HANDLE = 5;     // not a valid handle
+constexpr int BASS_ERROR_INIT = 8;       // BASS_Init has not succeeded
+constexpr int BASS_ERROR_ALREADY = 14;   // already initialised
+constexpr int BASS_ERROR_NOCHAN = 18;    // every channel slot is taken
+constexpr int BASS_ERROR_ILLPARAM = 20;  // a parameter the library does not take (memory, offsets)
+constexpr int BASS_ERROR_DEVICE = 23;    // a device number other than the default output (0 or -1)
+constexpr int BASS_ERROR_FILEFORM = 41;  // the file is not audio the library can play
 
 BOOL BASS_Init(int device, DWORD freq, DWORD flags, HWND win);
 BOOL BASS_Start();

@@ -106,7 +106,9 @@ void Mp3Stream::Rewind() {
   decoderDone_ = false;
 }
 
-void Mp3Stream::FillAhead() { FillTo(kLeadFrames); }
+void Mp3Stream::FillAhead() {
+  FillTo(kLeadFrames);
+}
 
 void Mp3Stream::FillTo(std::uint32_t frames) {
   const std::uint32_t blockOut = static_cast<std::uint32_t>(resampled_.size() / channels_);

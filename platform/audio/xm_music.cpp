@@ -17,10 +17,9 @@ constexpr std::int32_t kRampingOff = 0;
 
 std::unique_ptr<XmMusic> XmMusic::Load(const std::vector<std::uint8_t>& data, bool loop,
                                        bool ramp) {
-  openmpt_module* module =
-      openmpt_module_create_from_memory2(data.data(), data.size(), openmpt_log_func_silent, nullptr,
-                                         openmpt_error_func_ignore, nullptr, nullptr, nullptr,
-                                         nullptr);
+  openmpt_module* module = openmpt_module_create_from_memory2(
+      data.data(), data.size(), openmpt_log_func_silent, nullptr, openmpt_error_func_ignore,
+      nullptr, nullptr, nullptr, nullptr);
   if (module == nullptr) return nullptr;
   std::unique_ptr<XmMusic> music(new XmMusic(module));
   openmpt_module_set_repeat_count(module, loop ? kRepeatForever : 0);
@@ -31,9 +30,13 @@ std::unique_ptr<XmMusic> XmMusic::Load(const std::vector<std::uint8_t>& data, bo
 
 XmMusic::XmMusic(openmpt_module* module) : module_(module), block_(kBlockFrames * 2) {}
 
-XmMusic::~XmMusic() { openmpt_module_destroy(module_); }
+XmMusic::~XmMusic() {
+  openmpt_module_destroy(module_);
+}
 
-void XmMusic::Rewind() { openmpt_module_set_position_seconds(module_, 0.0); }
+void XmMusic::Rewind() {
+  openmpt_module_set_position_seconds(module_, 0.0);
+}
 
 bool XmMusic::MixInto(float* mix, std::uint32_t frames) {
   while (frames > 0) {

@@ -1,0 +1,1 @@
+This is not a sound file, only some text that pretends to be one.

@@ -1,0 +1,115 @@
+// Clips and music in virtual time: how long a channel is active, as the show's polls see it.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+#include "platform/audio/bass.h"
+#include "platform/host/headless/headless_host.h"
+#include "tests/audio/audio_fixture.h"
+
+namespace nl::test {
+namespace {
+
+// Polls the channel until it stops, presenting a frame between polls or not; returns the
+// virtual time that passed, in sample frames.
+std::uint64_t PollUntilStopped(host::HeadlessHost& host, DWORD channel, bool presentFrames) {
+  const std::uint32_t pixel = 0;
+  std::uint64_t start = host.SamplesNow();
+  while (BASS_ChannelIsActive(channel) == BASS_ACTIVE_PLAYING) {
+    if (presentFrames) host::PresentFrame(&pixel, 1, 1, 4);
+  }
+  return host.SamplesNow() - start;
+}
+
+struct Clip {
+  const char* fixture;
+  bool presentFrames;
+  std::uint64_t block;  // the most virtual time one poll can let pass, in sample frames
+};
+
+class ClipInVirtualTime : public testing::TestWithParam<Clip> {};
+
+TEST_P(ClipInVirtualTime, IsActiveForItsLengthWithinOneBlockAndThenNot) {
+  host::HeadlessHost host;
+  LibraryOn library(host);
+  HSTREAM clip = OpenStream(GetParam().fixture);
+  ASSERT_NE(clip, 0u);
+  for (int play = 1; play <= 2; ++play) {  // played again, it plays again from its start
+    SCOPED_TRACE(play);
+    ASSERT_TRUE(BASS_StreamPlay(clip, FALSE, 0));
+    std::uint64_t active = PollUntilStopped(host, clip, GetParam().presentFrames);
+    EXPECT_GE(active, kToneFrames);
+    EXPECT_LT(active, kToneFrames + GetParam().block);
+    EXPECT_EQ(BASS_ChannelIsActive(clip), BASS_ACTIVE_STOPPED);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Clips, ClipInVirtualTime,
+    testing::Values(Clip{"tone_44100_stereo.mp3", false, 45},
+                    Clip{"tone_22050_mono.mp3", false, 45},
+                    Clip{"tone_44100_stereo.mp3", true, host::kSamplesPerFrame},
+                    Clip{"tone_22050_mono.mp3", true, host::kSamplesPerFrame}));
+
+TEST(ClipInVirtualTime, AShortenedFilePlaysWhatItHasAndEnds) {
+  host::HeadlessHost host;
+  LibraryOn library(host);
+  HSTREAM clip = OpenStream("truncated.mp3");
+  ASSERT_NE(clip, 0u);
+  ASSERT_TRUE(BASS_StreamPlay(clip, FALSE, 0));
+  std::uint64_t active = PollUntilStopped(host, clip, false);
+  EXPECT_GT(active, 0u);
+  EXPECT_LT(active, kToneFrames);
+}
+
+TEST(ClipInVirtualTime, TwoClipsPlayTogetherEachForItsOwnLength) {
+  host::HeadlessHost host;
+  LibraryOn library(host);
+  HSTREAM longer = OpenStream("tone_44100_stereo.mp3");
+  HSTREAM shorter = OpenStream("peak_tone.mp3");
+  ASSERT_TRUE(BASS_StreamPlay(longer, FALSE, 0));
+  ASSERT_TRUE(BASS_StreamPlay(shorter, FALSE, 0));
+  std::uint64_t shorterActive = PollUntilStopped(host, shorter, false);
+  EXPECT_EQ(BASS_ChannelIsActive(longer), BASS_ACTIVE_PLAYING);
+  std::uint64_t longerActive = shorterActive + PollUntilStopped(host, longer, false);
+  EXPECT_NEAR(static_cast<double>(shorterActive), kToneFrames / 2, 45);
+  EXPECT_NEAR(static_cast<double>(longerActive), kToneFrames, 45);
+}
+
+TEST(MusicInVirtualTime, AShortenedModuleLoadsAsFarAsItGoesOrNotAtAll) {
+  host::HeadlessHost host;
+  LibraryOn library(host);
+  HMUSIC music = BASS_MusicLoad(FALSE, Fixture("truncated.xm").c_str(), 0, 0, 5);
+  if (music == 0) {
+    EXPECT_EQ(BASS_ErrorGetCode(), BASS_ERROR_FILEFORM);
+    return;
+  }
+  ASSERT_TRUE(BASS_MusicPlay(music));
+  while (host.SamplesNow() < 44100) BASS_ChannelIsActive(music);
+}
+
+struct Music {
+  DWORD flags;
+  bool stillActiveAfterTwoSeconds;
+};
+
+class MusicInVirtualTime : public testing::TestWithParam<Music> {};
+
+TEST_P(MusicInVirtualTime, LoopsOnlyWhenAsked) {
+  host::HeadlessHost host;
+  LibraryOn library(host);
+  HMUSIC music = BASS_MusicLoad(FALSE, Fixture("tiny.xm").c_str(), 0, 0, GetParam().flags);
+  ASSERT_NE(music, 0u);
+  ASSERT_TRUE(BASS_MusicPlay(music));
+  while (host.SamplesNow() < 2 * 44100) BASS_ChannelIsActive(music);  // each poll: 1 ms
+  EXPECT_EQ(BASS_ChannelIsActive(music) == BASS_ACTIVE_PLAYING,
+            GetParam().stillActiveAfterTwoSeconds);
+}
+
+INSTANTIATE_TEST_SUITE_P(Flags, MusicInVirtualTime,
+                         testing::Values(Music{BASS_MUSIC_RAMP | BASS_MUSIC_LOOP, true},
+                                         Music{BASS_MUSIC_LOOP, true},
+                                         Music{BASS_MUSIC_RAMP, false}));
+
+}  // namespace
+}  // namespace nl::test

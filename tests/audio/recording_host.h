@@ -1,0 +1,50 @@
+// A host for the audio tests that keeps every sample it pulls, as floats: the test decides when
+// and how much is mixed. Time and pictures are not its concern.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/host/host.h"
+
+namespace nl::test {
+
+class RecordingHost final : public host::Host {
+ public:
+  // Pulls `frames` sample frames (in one block) and appends them to Samples().
+  void Mix(std::uint32_t frames) {
+    std::vector<float> block(std::size_t{frames} * 2, 0.0f);
+    if (pull_ != nullptr) pull_(user_, block.data(), frames);
+    samples_.insert(samples_.end(), block.begin(), block.end());
+  }
+  const std::vector<float>& Samples() const { return samples_; }
+  void Forget() { samples_.clear(); }
+
+  bool OpenAudio(host::AudioPull pull, void* user) override {
+    pull_ = pull;
+    user_ = user;
+    return true;
+  }
+  void CloseAudio() override { pull_ = nullptr; }
+  void LockAudio() override {}
+  void UnlockAudio() override {}
+  void SyncAudio() override {}
+
+  bool OpenWindow(const host::WindowSpec&) override { return true; }
+  void CloseWindow() override {}
+  void SetCursorVisible(bool) override {}
+  void DesktopSize(int& width, int& height) override { width = 640, height = 480; }
+  bool PollInput(host::InputEvent&) override { return false; }
+  void Present(const std::uint32_t*, int, int, int) override {}
+  std::uint32_t NowMs() override { return 0; }
+  void Idle() override {}
+  int ShowMessageBox(const char*, const char*, unsigned) override { return 1; }
+  void Finish(int) override {}
+
+ private:
+  host::AudioPull pull_ = nullptr;
+  void* user_ = nullptr;
+  std::vector<float> samples_;  // interleaved stereo
+};
+
+}  // namespace nl::test

@@ -40,6 +40,11 @@ class IDirectDraw7 {
   HRESULT CreateSurface(DDSURFACEDESC2* lpDDSurfaceDesc2, IDirectDrawSurface7** lplpDDSurface,
                         IUnknown* pUnkOuter);
   HRESULT CreateClipper(DWORD dwFlags, IDirectDrawClipper** lplpDDClipper, IUnknown* pUnkOuter);
+
+ protected:
+  // Made and destroyed only by the platform (reference counting).
+  IDirectDraw7() = default;
+  ~IDirectDraw7() = default;
 };
 
 class IDirectDrawSurface7 {
@@ -50,14 +55,19 @@ class IDirectDrawSurface7 {
   HRESULT AddAttachedSurface(IDirectDrawSurface7* lpDDSAttachedSurface);
   HRESULT SetClipper(IDirectDrawClipper* lpDDClipper);
   HRESULT Flip(IDirectDrawSurface7* lpDDSurfaceTargetOverride, DWORD dwFlags);
-  HRESULT Blt(RECT* lpDestRect, IDirectDrawSurface7* lpDDSrcSurface, RECT* lpSrcRect,
-              DWORD dwFlags, DDBLTFX* lpDDBltFx);
+  HRESULT Blt(RECT* lpDestRect, IDirectDrawSurface7* lpDDSrcSurface, RECT* lpSrcRect, DWORD dwFlags,
+              DDBLTFX* lpDDBltFx);
   HRESULT BltFast(DWORD dwX, DWORD dwY, IDirectDrawSurface7* lpDDSrcSurface, RECT* lpSrcRect,
                   DWORD dwTrans);
   HRESULT SetColorKey(DWORD dwFlags, DDCOLORKEY* lpDDColorKey);
   HRESULT GetSurfaceDesc(DDSURFACEDESC2* lpDDSurfaceDesc);
   HRESULT GetDC(HDC* lphDC);
   HRESULT ReleaseDC(HDC hDC);
+
+ protected:
+  // Made and destroyed only by the platform (reference counting).
+  IDirectDrawSurface7() = default;
+  ~IDirectDrawSurface7() = default;
 };
 
 class IDirectDrawClipper {
@@ -65,6 +75,11 @@ class IDirectDrawClipper {
   ULONG AddRef();
   ULONG Release();
   HRESULT SetHWnd(DWORD dwFlags, HWND hWnd);
+
+ protected:
+  // Made and destroyed only by the platform (reference counting).
+  IDirectDrawClipper() = default;
+  ~IDirectDrawClipper() = default;
 };
 
 class IDirect3D7 {
@@ -75,10 +90,20 @@ class IDirect3D7 {
                              void* lpContext);
   HRESULT CreateDevice(REFCLSID rclsid, IDirectDrawSurface7* lpDDS,
                        IDirect3DDevice7** lplpD3DDevice);
+
+ protected:
+  // Made and destroyed only by the platform (reference counting).
+  IDirect3D7() = default;
+  ~IDirect3D7() = default;
 };
 
 class IDirect3DDevice7 {
  public:
   ULONG AddRef();
   ULONG Release();
+
+ protected:
+  // Made and destroyed only by the platform (reference counting).
+  IDirect3DDevice7() = default;
+  ~IDirect3DDevice7() = default;
 };

@@ -1,0 +1,59 @@
+// SetBkMode and TextOutA: text in the built-in font, black on the surface; OPAQUE fills each
+// character cell with white first, TRANSPARENT leaves what is under the text.
+#include "platform/ddraw/blit_plan.h"
+#include "platform/gdi/device_context.h"
+#include "platform/gdi/font.h"
+#include "platform/host/diagnostics.h"
+
+namespace {
+
+using nl::ddraw::AxisMap;
+using nl::ddraw::BlitPlan;
+using nl::ddraw::Box;
+
+// One character cell at (x, y), clipped to the device context's surface.
+void DrawCell(const HDC__& dc, int x, int y, unsigned char c) {
+  const AxisMap mapX{x, nl::gdi::kCellWidth, 0, nl::gdi::kCellWidth, false};
+  const AxisMap mapY{y, nl::gdi::kCellHeight, 0, nl::gdi::kCellHeight, false};
+  const nl::ddraw::PixelView& target = dc.target;
+  BlitPlan plan;
+  if (!nl::ddraw::PlanBlit(mapX, mapY, Box{0, 0, target.width, target.height},
+                           Box{0, 0, nl::gdi::kCellWidth, nl::gdi::kCellHeight}, plan)) {
+    return;
+  }
+  const std::uint8_t* glyph = nl::gdi::GlyphRows(c);
+  const bool opaque = dc.backgroundMode == OPAQUE;
+  const int left = plan.SourceLeft();
+  int gy = plan.SourceTop();
+  for (int row = plan.dst.top; row < plan.dst.bottom; ++row, ++gy) {
+    std::uint32_t* out = target.Row(row) + plan.dst.left;
+    for (int i = 0; i < plan.dst.Width(); ++i) {
+      if (nl::gdi::GlyphBit(glyph, left + i, gy)) {
+        out[i] = dc.textColor;
+      } else if (opaque) {
+        out[i] = dc.backgroundColor;
+      }
+    }
+  }
+}
+
+}  // namespace
+
+int SetBkMode(HDC hdc, int mode) {
+  if (nl::diag::FaultFor("SetBkMode").has_value()) return 0;
+  HDC__* dc = nl::gdi::LiveDC(hdc);
+  if (dc == nullptr || (mode != TRANSPARENT && mode != OPAQUE)) return 0;
+  const int previous = dc->backgroundMode;
+  dc->backgroundMode = mode;
+  return previous;
+}
+
+BOOL TextOutA(HDC hdc, int x, int y, LPCSTR lpString, int c) {
+  if (nl::diag::FaultFor("TextOutA").has_value()) return FALSE;
+  const HDC__* dc = nl::gdi::LiveDC(hdc);
+  if (dc == nullptr || c < 0 || (lpString == nullptr && c > 0)) return FALSE;
+  for (int i = 0; i < c; ++i) {
+    DrawCell(*dc, x + i * nl::gdi::kCellWidth, y, static_cast<unsigned char>(lpString[i]));
+  }
+  return TRUE;
+}

@@ -16,8 +16,10 @@ namespace {
 
 constexpr unsigned kMbIconError = 0x10;
 constexpr int kIdOk = 1;
-constexpr int kPacingProbeFrames = 8;
 constexpr std::chrono::nanoseconds kRefreshPeriod{1'000'000'000 / kRefreshHz};
+constexpr int kPacingWarmUpFrames = 3;
+constexpr int kPacingProbeFrames = 20;
+constexpr auto kVsyncTolerance = std::chrono::microseconds(300);  // 59-61 Hz
 
 void ReportSdlFailure(const char* what) { std::fprintf(stderr, "%s: %s\n", what, SDL_GetError()); }
 
@@ -60,25 +62,33 @@ bool SdlHost::OpenWindow(const WindowSpec& spec) {
   return true;
 }
 
-// A renderer that says it has vsync may still return at once (a virtual display, a driver that
-// ignores the request): time a few presents and keep vsync only if they really wait.
+// A renderer that says it has vsync may not wait for a real vertical blank: SDL simulates vsync
+// with a millisecond sleep where the driver has none (62.5 Hz), and some drivers ignore the
+// request. Time a few presents and keep vsync only when they come at the 60 Hz refresh that the
+// show expects; otherwise turn it off and pace with the deadline timer.
 void SdlHost::MeasurePacing() {
   pacing_ = Pacing::DeadlineTimer;
+  measuredPeriod_ = std::chrono::nanoseconds(0);
   SDL_RendererInfo info;
   if (SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC)) {
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     Clock::time_point first{};
-    for (int i = 0; i <= kPacingProbeFrames; ++i) {
+    for (int i = 0; i < kPacingWarmUpFrames + kPacingProbeFrames; ++i) {
       SDL_RenderClear(renderer_);
       SDL_RenderPresent(renderer_);
-      if (i == 0) first = Clock::now();
+      if (i == kPacingWarmUpFrames - 1) first = Clock::now();
     }
-    auto mean = (Clock::now() - first) / kPacingProbeFrames;
-    if (mean > std::chrono::milliseconds(4) && mean < std::chrono::milliseconds(50)) {
-      pacing_ = Pacing::RealVsync;
-    }
+    measuredPeriod_ = (Clock::now() - first) / kPacingProbeFrames;
+    auto error = measuredPeriod_ - kRefreshPeriod;
+    if (std::chrono::abs(error) < kVsyncTolerance) pacing_ = Pacing::RealVsync;
   }
   if (pacing_ == Pacing::DeadlineTimer) SDL_RenderSetVSync(renderer_, 0);
+}
+
+const char* SdlHost::RendererName() const {
+  SDL_RendererInfo info;
+  if (renderer_ == nullptr || SDL_GetRendererInfo(renderer_, &info) != 0) return "none";
+  return info.name;
 }
 
 void SdlHost::CloseWindow() {

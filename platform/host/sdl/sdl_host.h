@@ -31,6 +31,8 @@ class SdlHost final : public Host {
   // Starts SDL's video; false (with the reason on stderr) when there is no display.
   bool Start();
   Pacing PacingUsed() const { return pacing_; }
+  std::chrono::nanoseconds MeasuredVsyncPeriod() const { return measuredPeriod_; }
+  const char* RendererName() const;
 
   bool OpenWindow(const WindowSpec& spec) override;
   void CloseWindow() override;
@@ -64,6 +66,7 @@ class SdlHost final : public Host {
   SDL_Texture* texture_ = nullptr;
   int textureWidth_ = 0, textureHeight_ = 0;
   Pacing pacing_ = Pacing::DeadlineTimer;
+  std::chrono::nanoseconds measuredPeriod_{0};  // of vsync presents at start-up; 0: no vsync
 
   std::uint32_t audioDevice_ = 0;
   AudioPull pull_ = nullptr;

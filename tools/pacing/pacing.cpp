@@ -1,0 +1,61 @@
+// nopalum-pacing: presents 600 frames through the SDL host and reports how evenly they came,
+// and whether the renderer's vsync or the deadline timer paced them.
+//   nopalum-pacing [--fullscreen] [--frames N]
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "platform/host/sdl/sdl_host.h"
+
+int main(int argc, char** argv) {
+  bool fullScreen = false;
+  int frames = 600;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--fullscreen") == 0) {
+      fullScreen = true;
+    } else if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc) {
+      frames = std::max(2, std::atoi(argv[++i]));
+    } else {
+      std::fprintf(stderr, "usage: %s [--fullscreen] [--frames N]\n", argv[0]);
+      return 2;
+    }
+  }
+
+  nl::host::SdlHost host;
+  if (!host.Start()) return 1;
+  nl::host::WindowSpec spec;
+  spec.title = "Nopa Lum! pacing";
+  spec.fullScreen = fullScreen;
+  if (!host.OpenWindow(spec)) return 1;
+
+  using Clock = std::chrono::steady_clock;
+  std::vector<std::uint32_t> picture(640 * 480);
+  std::vector<Clock::time_point> presented;
+  presented.reserve(frames);
+  for (int frame = 0; frame < frames; ++frame) {
+    std::fill(picture.begin(), picture.end(), (frame % 2) != 0 ? 0x00FF00FFu : 0x00202020u);
+    host.Present(picture.data(), 640, 480, 640 * 4);
+    presented.push_back(Clock::now());
+    nl::host::InputEvent event;
+    while (host.PollInput(event)) {
+    }
+  }
+
+  double worst = 0, total = 0;
+  for (int i = 1; i < frames; ++i) {
+    double ms = std::chrono::duration<double, std::milli>(presented[i] - presented[i - 1]).count();
+    worst = std::max(worst, ms);
+    total += ms;
+  }
+  std::printf("frames: %d\nmean interval: %.3f ms\nworst interval: %.3f ms\npacing: %s\n", frames,
+              total / (frames - 1), worst,
+              host.PacingUsed() == nl::host::SdlHost::Pacing::RealVsync ? "real vsync"
+                                                                         : "deadline timer");
+  std::printf("renderer: %s, vsync presents at start-up: %.3f ms apart\n", host.RendererName(),
+              std::chrono::duration<double, std::milli>(host.MeasuredVsyncPeriod()).count());
+  host.Finish(0);
+  return 0;
+}

@@ -148,8 +148,14 @@ HWND CreateWindowExA(DWORD, LPCSTR lpClassName, LPCSTR lpWindowName, DWORD dwSty
     return nullptr;
   }
   auto creation = reinterpret_cast<LPARAM>(lpParam);
-  if (SendMessageA(handle, WM_NCCREATE, 0, creation) == 0 ||
-      SendMessageA(handle, WM_CREATE, 0, creation) == -1) {
+  if (SendMessageA(handle, WM_NCCREATE, 0, creation) == 0) {
+    // Refused before it existed: only the last message, as on Windows.
+    SendMessageA(handle, WM_NCDESTROY, 0, 0);
+    if (FindWindow(handle) != nullptr && created.hostWindowOpen) nl::host::Current().CloseWindow();
+    User().windows.erase(handle);
+    return nullptr;
+  }
+  if (SendMessageA(handle, WM_CREATE, 0, creation) == -1) {
     DestroyWindow(handle);
     return nullptr;
   }

@@ -97,6 +97,9 @@ TEST_F(WindowsTest, CreationFailsForUnknownClassRefusalOrInjectedFault) {
   refuseCreation = true;
   EXPECT_EQ(Create(WS_POPUP | WS_VISIBLE), nullptr);
   EXPECT_FALSE(host.WindowOpen());
+  ASSERT_EQ(received.size(), 2u);
+  EXPECT_EQ(received[0].message, WM_NCCREATE);
+  EXPECT_EQ(received[1].message, WM_NCDESTROY);
   refuseCreation = false;
   EXPECT_NE(Create(WS_POPUP | WS_VISIBLE, 648, 530, "NOPA LUM!"), nullptr);  // any letter case
 }

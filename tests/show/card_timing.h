@@ -1,0 +1,13 @@
+// How long the clips and the music of a card play, read from the files themselves, so that a
+// test can press Escape at a moment it chooses in a show whose length follows the card.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+
+namespace nl::test {
+
+std::int64_t ClipMs(const std::filesystem::path& mp3);       // -1 when it cannot be read
+std::int64_t ModuleMs(const std::filesystem::path& module);  // -1 when it cannot be read
+
+}  // namespace nl::test

@@ -1,0 +1,167 @@
+// The cost of one second of the show's sound: the looping tune and two clips mixed by the audio
+// library, against decoding the same files with libopenmpt and libmpg123 alone (no resampling,
+// no mixing), in one run. Both are measured in CPU time of the whole process, so the library's
+// feeder thread counts too. Prints each as a fraction of one second and their ratio.
+#include <benchmark/benchmark.h>
+#include <libopenmpt/libopenmpt.h>
+#include <mpg123.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/audio/bass.h"
+#include "platform/host/host.h"
+
+namespace {
+
+constexpr std::uint32_t kSecond = 44100;
+constexpr std::uint32_t kBlock = 1024;  // what a sound device asks for at a time
+
+const std::string kCard = NL_SOURCE_DIR "/card/";
+const std::string kMusic = kCard + "Music/goiter.xm";
+const std::string kClips[] = {kCard + "Sfx/02rk-Bonjour.mp3", kCard + "Sfx/happybday.mp3"};
+
+// A sound device that asks for blocks as fast as the mixer gives them.
+class PullingHost final : public nl::host::Host {
+ public:
+  void MixOneSecond() {
+    for (std::uint32_t done = 0; done < kSecond; done += kBlock)
+      pull_(user_, block_.data(), kBlock);
+    benchmark::DoNotOptimize(block_.data());
+  }
+  bool OpenAudio(nl::host::AudioPull pull, void* user) override {
+    pull_ = pull;
+    user_ = user;
+    return true;
+  }
+  void CloseAudio() override { pull_ = nullptr; }
+  void LockAudio() override {}
+  void UnlockAudio() override {}
+  void SyncAudio() override {}
+  bool OpenWindow(const nl::host::WindowSpec&) override { return true; }
+  void CloseWindow() override {}
+  void SetCursorVisible(bool) override {}
+  void DesktopSize(int& width, int& height) override { width = 640, height = 480; }
+  bool PollInput(nl::host::InputEvent&) override { return false; }
+  void Present(const std::uint32_t*, int, int, int) override {}
+  std::uint32_t NowMs() override { return 0; }
+  void Idle() override {}
+  int ShowMessageBox(const char*, const char*, unsigned) override { return 1; }
+  void Finish(int) override {}
+
+ private:
+  nl::host::AudioPull pull_ = nullptr;
+  void* user_ = nullptr;
+  std::vector<float> block_ = std::vector<float>(kBlock * 2);
+};
+
+void SecondsOfSound(benchmark::State& state) {
+  state.counters["cpu_s_per_sound_s"] = benchmark::Counter(
+      1.0, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void BM_LibraryMixesMusicAndTwoClips(benchmark::State& state) {
+  PullingHost host;
+  nl::host::Install(&host);
+  BASS_Init(0, 44100, BASS_DEVICE_NOSYNC, nullptr);
+  HMUSIC music = BASS_MusicLoad(FALSE, kMusic.c_str(), 0, 0, BASS_MUSIC_RAMP | BASS_MUSIC_LOOP);
+  HSTREAM first = BASS_StreamCreateFile(FALSE, kClips[0].c_str(), 0, 0, BASS_MP3_SETPOS);
+  HSTREAM second = BASS_StreamCreateFile(FALSE, kClips[1].c_str(), 0, 0, BASS_MP3_SETPOS);
+  if (music == 0 || first == 0 || second == 0) state.SkipWithError("the card's sound is missing");
+  for (auto _ : state) {
+    BASS_MusicPlay(music);
+    BASS_StreamPlay(first, FALSE, 0);
+    BASS_StreamPlay(second, FALSE, 0);
+    host.MixOneSecond();
+  }
+  SecondsOfSound(state);
+  BASS_Free();
+  nl::host::Install(nullptr);
+}
+
+// One second of each file straight from its decoder.
+void BM_DecodersAloneOnTheSameFiles(benchmark::State& state) {
+  std::vector<char> module;
+  if (std::FILE* file = std::fopen(kMusic.c_str(), "rb")) {
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) {
+      module.insert(module.end(), buffer, buffer + n);
+    }
+    std::fclose(file);
+  }
+  openmpt_module* music = openmpt_module_create_from_memory2(
+      module.data(), module.size(), openmpt_log_func_silent, nullptr, openmpt_error_func_ignore,
+      nullptr, nullptr, nullptr, nullptr);
+  std::vector<mpg123_handle*> clips;
+  for (const std::string& path : kClips) {
+    mpg123_handle* clip = mpg123_new(nullptr, nullptr);
+    mpg123_param(clip, MPG123_ADD_FLAGS, MPG123_QUIET | MPG123_FORCE_FLOAT, 0.0);
+    if (mpg123_open(clip, path.c_str()) != MPG123_OK) state.SkipWithError("a clip is missing");
+    clips.push_back(clip);
+  }
+  if (music == nullptr) state.SkipWithError("the music is missing");
+  std::vector<float> block(kBlock * 2);
+  for (auto _ : state) {
+    openmpt_module_set_position_seconds(music, 0.0);
+    for (std::uint32_t done = 0; done < kSecond; done += kBlock) {
+      openmpt_module_read_interleaved_float_stereo(music, 44100, kBlock, block.data());
+    }
+    for (mpg123_handle* clip : clips) {
+      mpg123_seek(clip, 0, SEEK_SET);
+      long rate = 0;
+      int channels = 0, encoding = 0;
+      mpg123_getformat(clip, &rate, &channels, &encoding);
+      std::size_t wanted = static_cast<std::size_t>(rate) * channels * sizeof(float);
+      std::size_t bytes = 0;
+      while (wanted > 0 &&
+             mpg123_read(clip, block.data(), std::min(wanted, block.size() * sizeof(float)),
+                         &bytes) == MPG123_OK) {
+        wanted -= std::min(wanted, bytes);
+      }
+    }
+    benchmark::DoNotOptimize(block.data());
+  }
+  SecondsOfSound(state);
+  for (mpg123_handle* clip : clips) mpg123_delete(clip);
+  openmpt_module_destroy(music);
+}
+
+BENCHMARK(BM_LibraryMixesMusicAndTwoClips)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodersAloneOnTheSameFiles)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+
+// Prints the ratio of the two once both have run.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) {
+      if (!run.error_occurred)
+        cpuSeconds_[run.run_name.function_name] = run.GetAdjustedCPUTime() / 1e3;
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    double library = cpuSeconds_["BM_LibraryMixesMusicAndTwoClips"];
+    double decoders = cpuSeconds_["BM_DecodersAloneOnTheSameFiles"];
+    if (library <= 0 || decoders <= 0) return;
+    std::printf(
+        "one second of the show's sound: library %.4f s (%.2f%% of a second), decoders "
+        "alone %.4f s; library / decoders = %.2f\n",
+        library, library * 100, decoders, library / decoders);
+  }
+
+ private:
+  std::map<std::string, double> cpuSeconds_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return 0;
+}

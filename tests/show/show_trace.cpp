@@ -44,7 +44,9 @@ ShowTrace ReadShow(const std::vector<TraceEvent>& events) {
   std::vector<Draw> pending;
   for (const TraceEvent& event : events) {
     if (event.name == "surface") {
+      // Only pictures fill surfaces; a clip still open when a surface is made is not its file.
       std::string file = event.Has("file") ? event.Str("file") : "";
+      if (file.rfind("Artworks\\", 0) != 0) file.clear();
       if (file.empty() && fileless < std::size(kFilelessInOrder))
         file = kFilelessInOrder[fileless++];
       surfaceFiles[event.Int("id")] = file;

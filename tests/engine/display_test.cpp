@@ -1,0 +1,429 @@
+// The display object on the headless host: what Init sets up for each kind of Engine flags, every
+// set-up failure with its message, the window procedure, and Shutdown.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "platform/ddraw/objects.h"
+#include "platform/ddraw/test_hooks.h"
+#include "platform/runtime/runtime.h"
+#include "platform/win32/user_state.h"
+#include "platform/win32/win32.h"
+#include "tests/engine/display_fixture.h"
+
+namespace {
+
+using nl::ddraw::Device3DObject;
+using nl::ddraw::Self;
+using nl::ddraw::SurfaceObject;
+
+std::string FlagsName(DWORD flags) {
+  char name[24];
+  std::snprintf(name, sizeof(name), "Flags0x%X", flags);
+  return name;
+}
+
+// What the platform was asked for, as far as the engine decides it.
+struct Observed {
+  DWORD cooperativeLevel = 0;
+  DWORD windowStyle = 0;
+  bool cursorVisible = true;
+  bool direct3D = false;
+};
+
+Observed Observe(const QN_CDisplay& display, const nl::host::HeadlessHost& host) {
+  Observed setup;
+  setup.cooperativeLevel = Self(directDraw).cooperativeFlags;
+  setup.windowStyle = nl::win32::FindWindow(display.hwnd)->style;
+  setup.cursorVisible = host.CursorVisible();
+  setup.direct3D = direct3D != nullptr || device3D != nullptr || zBuffer != nullptr;
+  return setup;
+}
+
+// The caps that the engine asked for, without the memory bits the platform reports on top.
+DWORD RequestedCaps(IDirectDrawSurface7* surface) {
+  return Self(surface).caps & ~(nl::ddraw::kCapsLocalVideoMemory | DDSCAPS_FRONTBUFFER);
+}
+
+RECT ClientAreaOnScreen(HWND hwnd) {
+  RECT area{};
+  GetClientRect(hwnd, &area);
+  POINT origin{0, 0};
+  ClientToScreen(hwnd, &origin);
+  OffsetRect(&area, origin.x, origin.y);
+  return area;
+}
+
+// Takes every waiting message; returns the quit message, or WM_NULL when none was posted.
+MSG TakeQuit() {
+  MSG msg{};
+  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    if (msg.message == WM_QUIT) return msg;
+  }
+  return MSG{};
+}
+
+void ExpectRect(const RECT& actual, const RECT& expected) {
+  EXPECT_EQ(actual.left, expected.left);
+  EXPECT_EQ(actual.top, expected.top);
+  EXPECT_EQ(actual.right, expected.right);
+  EXPECT_EQ(actual.bottom, expected.bottom);
+}
+
+TEST_F(DisplayTest, NullAppNameThrowsBeforeAnythingIsStoredOrCreated) {
+  engineFlags = 0x55;
+  std::string message;
+  try {
+    display->Init(640, 480, 32, 12, nullptr, SW_SHOWDEFAULT);
+  } catch (const QN_Error& error) {
+    message = error.message;
+  }
+  EXPECT_EQ(message, "Init : Null Referenced String szAppName");
+  EXPECT_EQ(display->width, 0u);
+  EXPECT_EQ(display->showCmd, 0);
+  EXPECT_EQ(engineFlags, 0x55u);
+  EXPECT_EQ(display->hwnd, nullptr);
+  EXPECT_TRUE(Trace("window").empty());
+  EXPECT_EQ(directDraw, nullptr);
+}
+
+TEST_F(DisplayTest, FullScreenFlipChainWithHiddenCursor) {
+  for (int i = 0; i < 5; ++i) host.Idle();  // the clock stands at 5 ms when the window is made
+
+  ASSERT_EQ(InitError(QN_FULLSCREEN | QN_SHOWFPS), "");
+
+  Observed setup = Observe(*display, host);
+  EXPECT_EQ(setup.windowStyle, WS_POPUP | WS_VISIBLE);
+  EXPECT_EQ(setup.cooperativeLevel, 0x13u);
+  EXPECT_FALSE(setup.cursorVisible);
+  EXPECT_FALSE(setup.direct3D);
+  EXPECT_TRUE(Self(directDraw).modeSet);
+  EXPECT_EQ(Self(directDraw).modeWidth, 640);
+  EXPECT_EQ(Self(directDraw).modeHeight, 480);
+
+  ASSERT_NE(primarySurface, nullptr);
+  ASSERT_NE(backBuffer, nullptr);
+  EXPECT_EQ(RequestedCaps(primarySurface) & ~DDSCAPS_VIDEOMEMORY, 0x218u);
+  EXPECT_EQ(Self(primarySurface).backBuffer, &Self(backBuffer));
+  EXPECT_EQ(Self(backBuffer).width, 640);
+  EXPECT_EQ(Self(backBuffer).height, 480);
+
+  auto windows = Trace("window");
+  ASSERT_EQ(windows.size(), 1u);
+  EXPECT_EQ(windows[0].Str("title"), "Nopa Lum!");
+  EXPECT_EQ(windows[0].Str("fullScreen"), "true");
+  EXPECT_TRUE(nl::win32::FindWindow(display->hwnd)->visible);
+  EXPECT_EQ(nl::win32::User().focus, display->hwnd);
+  EXPECT_GE(display->startTick, 5u);
+  EXPECT_EQ(display->width, 640u);
+  EXPECT_EQ(display->bpp, 32);
+  EXPECT_EQ(display->showCmd, SW_SHOWDEFAULT);
+}
+
+TEST_F(DisplayTest, WindowedClippedPrimaryAndClientSizedBackBuffer) {
+  for (int i = 0; i < 5; ++i) host.Idle();
+
+  ASSERT_EQ(InitError(0, 320, 200), "");
+
+  Observed setup = Observe(*display, host);
+  EXPECT_EQ(setup.windowStyle, WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX);
+  EXPECT_EQ(setup.cooperativeLevel, DDSCL_NORMAL);
+  EXPECT_TRUE(setup.cursorVisible);
+  EXPECT_FALSE(setup.direct3D);
+  EXPECT_FALSE(Self(directDraw).modeSet);
+  EXPECT_EQ(display->startTick, 0u);
+
+  EXPECT_EQ(RequestedCaps(primarySurface) & ~DDSCAPS_VIDEOMEMORY, DDSCAPS_PRIMARYSURFACE);
+  ASSERT_NE(Self(primarySurface).clipper, nullptr);
+  EXPECT_EQ(Self(primarySurface).clipper->window, display->hwnd);
+  EXPECT_EQ(Self(primarySurface).clipper->refs, 1u) << "the engine keeps no clipper reference";
+
+  RECT client = ClientAreaOnScreen(display->hwnd);
+  ExpectRect(display->surfaceRect, client);
+  EXPECT_EQ(Self(backBuffer).width, client.right - client.left);
+  EXPECT_EQ(Self(backBuffer).height, client.bottom - client.top);
+  EXPECT_EQ(RequestedCaps(backBuffer), DDSCAPS_3DDEVICE | DDSCAPS_VIDEOMEMORY);
+  EXPECT_EQ(Self(primarySurface).backBuffer, nullptr);
+}
+
+struct Direct3DCase {
+  DWORD flags;
+  DWORD cooperativeLevel;
+  DWORD primaryCaps;  // 0: windowed primary
+  DWORD zBufferCaps;
+  ULONG backBufferRefs;  // the engine's, the flip chain's (full screen) and the one device's
+};
+
+class Direct3DSetupTest : public DisplayTest, public ::testing::WithParamInterface<Direct3DCase> {};
+
+TEST_P(Direct3DSetupTest, ZBufferAttachedToTheBackBufferAndADeviceOnIt) {
+  const Direct3DCase& c = GetParam();
+  ASSERT_EQ(InitError(c.flags), "");
+
+  EXPECT_EQ(Observe(*display, host).cooperativeLevel, c.cooperativeLevel);
+  if (c.primaryCaps != 0) {
+    EXPECT_EQ(RequestedCaps(primarySurface) & ~DDSCAPS_VIDEOMEMORY, c.primaryCaps);
+  }
+  ASSERT_NE(direct3D, nullptr);
+  ASSERT_NE(zBuffer, nullptr);
+  EXPECT_EQ(Self(zBuffer).caps & ~nl::ddraw::kCapsLocalVideoMemory, c.zBufferCaps);
+  // The first plain z-buffer format offered: formats with a stencil part do not count.
+  EXPECT_EQ(Self(zBuffer).depthFormat.dwSize, sizeof(DDPIXELFORMAT));
+  EXPECT_EQ(Self(zBuffer).depthFormat.dwFlags, DDPF_ZBUFFER);
+  EXPECT_EQ(Self(zBuffer).depthFormat.dwRGBBitCount, 16u);
+  RECT client = ClientAreaOnScreen(display->hwnd);
+  EXPECT_EQ(Self(zBuffer).width, client.right - client.left);
+  EXPECT_EQ(Self(zBuffer).height, client.bottom - client.top);
+
+  const auto& attached = Self(backBuffer).attached;
+  ASSERT_EQ(attached.size(), 1u);
+  EXPECT_EQ(attached[0], &Self(zBuffer));
+  ASSERT_NE(device3D, nullptr);
+  EXPECT_EQ(static_cast<Device3DObject*>(device3D)->target, &Self(backBuffer));
+  // A device replaced by a later one is given back: it would still hold the back buffer.
+  EXPECT_EQ(Self(backBuffer).refs, c.backBufferRefs);
+}
+
+INSTANTIATE_TEST_SUITE_P(EngineFlags, Direct3DSetupTest,
+                         ::testing::Values(Direct3DCase{0x44, 0x813, 0x2218, 0x24000, 3},
+                                           Direct3DCase{0x20, 0x808, 0, 0x20800, 2},
+                                           Direct3DCase{0x60, 0x808, 0, 0x24000, 2},
+                                           Direct3DCase{0xE4, 0x813, 0x2218, 0x24000, 3}),
+                         [](const auto& info) { return FlagsName(info.param.flags); });
+
+// Only the bits 0x04, 0x08, 0x20, 0x40 and 0x80 are looked at.
+struct IgnoredBitsCase {
+  DWORD flags;
+  DWORD cooperativeLevel;
+  DWORD windowStyle;
+  bool cursorVisible;
+};
+
+class IgnoredBitsTest : public DisplayTest,
+                        public ::testing::WithParamInterface<IgnoredBitsCase> {};
+
+TEST_P(IgnoredBitsTest, SetUpAsWithoutThem) {
+  const IgnoredBitsCase& c = GetParam();
+  ASSERT_EQ(InitError(c.flags), "");
+  Observed setup = Observe(*display, host);
+  EXPECT_EQ(setup.cooperativeLevel, c.cooperativeLevel);
+  EXPECT_EQ(setup.windowStyle, c.windowStyle);
+  EXPECT_EQ(setup.cursorVisible, c.cursorVisible);
+  EXPECT_FALSE(setup.direct3D);
+}
+
+constexpr DWORD kPopup = WS_POPUP | WS_VISIBLE;
+constexpr DWORD kFramed = WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX;
+
+INSTANTIATE_TEST_SUITE_P(EngineFlags, IgnoredBitsTest,
+                         ::testing::Values(IgnoredBitsCase{0x0C, 0x13, kPopup, false},
+                                           IgnoredBitsCase{0x1F, 0x13, kPopup, false},
+                                           IgnoredBitsCase{0xFFFFFF0C, 0x13, kPopup, false},
+                                           IgnoredBitsCase{0x00, DDSCL_NORMAL, kFramed, true},
+                                           IgnoredBitsCase{0x13, DDSCL_NORMAL, kFramed, true},
+                                           IgnoredBitsCase{0x0300, DDSCL_NORMAL, kFramed, true}),
+                         [](const auto& info) { return FlagsName(info.param.flags); });
+
+TEST_F(DisplayTest, StencilOnlyFormatsLeaveNoZBufferFormat) {
+  nl::ddraw::OfferOnlyStencilDepthFormats(true);
+  EXPECT_EQ(InitError(QN_FULLSCREEN | QN_HALDEVICE), "Invalid Pixel Format Structure");
+  EXPECT_EQ(zBuffer, nullptr);
+  EXPECT_EQ(device3D, nullptr);
+}
+
+TEST_F(DisplayTest, EnumZBufferCallbackTakesOnlyAPlainZBufferFormat) {
+  DDPIXELFORMAT desired{};
+  DDPIXELFORMAT stencil{
+      sizeof(DDPIXELFORMAT), DDPF_ZBUFFER | DDPF_STENCILBUFFER, 0, 32, 8, 0xFFFFFF00, 0xFF, 0};
+  EXPECT_EQ(QN_CDisplay::EnumZBufferCallback(&stencil, &desired), D3DENUMRET_OK);
+  EXPECT_EQ(desired.dwSize, 0u);
+
+  DDPIXELFORMAT plain{sizeof(DDPIXELFORMAT), DDPF_ZBUFFER, 0, 24, 0, 0x00FFFFFF, 0, 0};
+  EXPECT_EQ(QN_CDisplay::EnumZBufferCallback(&plain, &desired), D3DENUMRET_CANCEL);
+  EXPECT_EQ(desired.dwSize, sizeof(DDPIXELFORMAT));
+  EXPECT_EQ(desired.dwRGBBitCount, 24u);
+  EXPECT_EQ(desired.dwGBitMask, 0x00FFFFFFu);
+
+  auto messageOf = [](DDPIXELFORMAT* candidate, void* destination) -> std::string {
+    try {
+      QN_CDisplay::EnumZBufferCallback(candidate, destination);
+    } catch (const QN_Error& error) {
+      return error.message;
+    }
+    return "";
+  };
+  EXPECT_EQ(messageOf(nullptr, &desired),
+            "EnumZBufferCallback : Null Referenced DDPIXELFORMAT *lpddpf");
+  EXPECT_EQ(messageOf(&plain, nullptr),
+            "EnumZBufferCallback : Null Referenced VOID *lpddpfDesired");
+}
+
+// Each set-up failure, made to happen by failing the Nth call of a platform operation.
+struct FailureCase {
+  DWORD flags;
+  const char* operation;
+  int nthCall;
+  HRESULT code;
+  const char* message;
+};
+
+class SetupFailureTest : public DisplayTest, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(SetupFailureTest, ThrowsTheOperationsMessage) {
+  const FailureCase& c = GetParam();
+  nl::diag::InjectFault(c.operation, c.nthCall, c.code);
+  EXPECT_EQ(InitError(c.flags), c.message);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryMessage, SetupFailureTest,
+    ::testing::Values(
+        FailureCase{0x0C, "CreateWindowExA", 1, DDERR_GENERIC, "Unable to create the window"},
+        FailureCase{0x0C, "DirectDrawCreateEx", 1, DDERR_NODIRECTDRAWHW,
+                    "Unable To Create the DDraw Object\nDDERR_NODIRECTDRAWHW"},
+        FailureCase{0x00, "SetCooperativeLevel", 1, DDERR_HWNDALREADYSET,
+                    "Unable to Set The Correct Cooperative Level\nDDERR_HWNDALREADYSET"},
+        FailureCase{0x0C, "SetDisplayMode", 1, DDERR_UNSUPPORTEDMODE,
+                    "Unable To Set the Display Mode.\nDDERR_UNSUPPORTEDMODE"},
+        FailureCase{0x0C, "CreateSurface", 1, DDERR_OUTOFVIDEOMEMORY,
+                    "Unable To Create The Primary Surface.\nDDERR_OUTOFVIDEOMEMORY"},
+        FailureCase{0x00, "CreateSurface", 1, DDERR_PRIMARYSURFACEALREADYEXISTS,
+                    "Unable To Create The Primary Surface.\nDDERR_PRIMARYSURFACEALREADYEXISTS"},
+        FailureCase{0x0C, "GetAttachedSurface", 1, DDERR_NOTFOUND,
+                    "Unable To Get The BackBuffer.\nDDERR_NOTFOUND"},
+        FailureCase{0x00, "CreateClipper", 1, DDERR_OUTOFMEMORY,
+                    "Unable To Create the Clipper.\nDDERR_OUTOFMEMORY"},
+        FailureCase{0x00, "CreateSurface", 2, DDERR_OUTOFVIDEOMEMORY,
+                    "Unable To Create The BackBuffer.\nDDERR_OUTOFVIDEOMEMORY"},
+        FailureCase{0x44, "QueryInterface", 1, DDERR_UNSUPPORTED,
+                    "Can't Query the Direct3D Interface.\nDDERR_UNSUPPORTED"},
+        FailureCase{0x44, "CreateSurface", 2, DDERR_OUTOFVIDEOMEMORY,
+                    "Unable To Create The ZBuffer.\nDDERR_OUTOFVIDEOMEMORY"},
+        FailureCase{0x20, "CreateSurface", 3, DDERR_INVALIDPIXELFORMAT,
+                    "Unable To Create The ZBuffer.\nDDERR_INVALIDPIXELFORMAT"},
+        FailureCase{0x44, "AddAttachedSurface", 1, DDERR_CANNOTATTACHSURFACE,
+                    "Unable To Attach the ZBuffer.\nDDERR_CANNOTATTACHSURFACE"},
+        FailureCase{0x44, "CreateDevice", 1, DDERR_NO3D,
+                    "Unable to create the HAL Device.\nDDERR_NO3D"},
+        FailureCase{0x84, "CreateDevice", 1, DDERR_NOZBUFFERHW,
+                    "Unable to create the TNL HAL Device.\nDDERR_NOZBUFFERHW"},
+        FailureCase{0x20, "CreateDevice", 1, DDERR_GENERIC,
+                    "Unable to create the RGB Device.\nDDERR_GENERIC"},
+        // With several device bits: HAL first, then TnL HAL, the RGB device last.
+        FailureCase{0x60, "CreateDevice", 2, DDERR_INVALIDCAPS,
+                    "Unable to create the RGB Device.\nDDERR_INVALIDCAPS"},
+        FailureCase{0xE0, "CreateDevice", 2, DDERR_INVALIDCAPS,
+                    "Unable to create the TNL HAL Device.\nDDERR_INVALIDCAPS"},
+        FailureCase{0xE0, "CreateDevice", 3, DDERR_INVALIDCAPS,
+                    "Unable to create the RGB Device.\nDDERR_INVALIDCAPS"},
+        // Enumeration results are not examined: one failing enumeration of two changes nothing,
+        // the only one failing leaves no format.
+        FailureCase{0x60, "EnumZBufferFormats", 1, DDERR_GENERIC, ""},
+        FailureCase{0x60, "EnumZBufferFormats", 2, DDERR_GENERIC, ""},
+        FailureCase{0x40, "EnumZBufferFormats", 1, DDERR_GENERIC,
+                    "Invalid Pixel Format Structure"}),
+    [](const auto& info) {
+      return std::string(info.param.operation) + std::to_string(info.param.nthCall) +
+             FlagsName(info.param.flags);
+    });
+
+TEST_F(DisplayTest, EscapeShutsDownAndPostsQuitButKeepsTheWindow) {
+  ASSERT_EQ(InitError(QN_FULLSCREEN | QN_SHOWFPS), "");
+  display->exitHook = CountingExitHook;
+  EXPECT_EQ(TakeQuit().message, WM_NULL);
+
+  EXPECT_EQ(SendMessageA(display->hwnd, WM_KEYDOWN, VK_ESCAPE, 1), 0);
+
+  EXPECT_EQ(exitHookCalls, 1);
+  EXPECT_EQ(directDraw, nullptr);
+  EXPECT_EQ(primarySurface, nullptr);
+  EXPECT_EQ(backBuffer, nullptr);
+  EXPECT_NE(nl::win32::FindWindow(display->hwnd), nullptr);
+  MSG quit = TakeQuit();
+  EXPECT_EQ(quit.message, WM_QUIT);
+  EXPECT_EQ(quit.wParam, 0u);
+}
+
+TEST_F(DisplayTest, OtherKeysGoToTheDefaultProcessing) {
+  ASSERT_EQ(InitError(QN_FULLSCREEN), "");
+  display->exitHook = CountingExitHook;
+  TakeQuit();
+
+  for (WPARAM key : {VK_SPACE, VK_RETURN, WPARAM{'Q'}}) {
+    SendMessageA(display->hwnd, WM_KEYDOWN, key, 1);
+    SendMessageA(display->hwnd, WM_KEYUP, VK_ESCAPE, 1);
+  }
+  EXPECT_EQ(exitHookCalls, 0);
+  EXPECT_NE(directDraw, nullptr);
+  EXPECT_EQ(TakeQuit().message, WM_NULL);
+}
+
+TEST_F(DisplayTest, DestroyingTheWindowShutsDownAndPostsQuit) {
+  ASSERT_EQ(InitError(0), "");
+  display->exitHook = CountingExitHook;
+
+  DestroyWindow(display->hwnd);
+
+  EXPECT_EQ(exitHookCalls, 1);
+  EXPECT_EQ(directDraw, nullptr);
+  MSG quit = TakeQuit();
+  EXPECT_EQ(quit.message, WM_QUIT);
+  EXPECT_EQ(quit.wParam, 0u);
+}
+
+TEST_F(DisplayTest, MovesAndResizesKeepTheClientRectangleInScreenCoordinates) {
+  ASSERT_EQ(InitError(0), "");
+  ExpectRect(display->clientRect, ClientAreaOnScreen(display->hwnd));
+
+  host.ScriptInputAtMs(0, nl::host::InputEvent{nl::host::InputKind::Moved, 0, 100, 50});
+  display->PumpMessages();
+  EXPECT_EQ(display->clientRect.left, 100);
+  EXPECT_EQ(display->clientRect.top, 50);
+  ExpectRect(display->clientRect, ClientAreaOnScreen(display->hwnd));
+
+  host.ScriptInputAtMs(0, nl::host::InputEvent{nl::host::InputKind::Resized, 0, 0, 0, 300, 200});
+  display->PumpMessages();
+  ExpectRect(display->clientRect, RECT{100, 50, 400, 250});
+}
+
+TEST_F(DisplayTest, ShutdownWithoutInitCallsOnlyTheExitHook) {
+  display->Shutdown();  // no hook set: nothing at all happens
+
+  display->exitHook = CountingExitHook;
+  display->Shutdown();
+  EXPECT_EQ(exitHookCalls, 1);
+  EXPECT_EQ(directDraw, nullptr);
+  EXPECT_TRUE(Trace().empty());
+}
+
+TEST_F(DisplayTest, SecondShutdownReleasesNothingAndCallsTheHookAgain) {
+  ASSERT_EQ(InitError(QN_FULLSCREEN | QN_HALDEVICE), "");
+  display->exitHook = CountingExitHook;
+
+  display->Shutdown();
+  EXPECT_EQ(directDraw, nullptr);
+  EXPECT_EQ(primarySurface, nullptr);
+  EXPECT_EQ(backBuffer, nullptr);
+  EXPECT_EQ(direct3D, nullptr);
+  EXPECT_EQ(device3D, nullptr);
+  EXPECT_EQ(exitHookCalls, 1);
+
+  display->Shutdown();  // the sanitizer build catches a second release
+  EXPECT_EQ(exitHookCalls, 2);
+}
+
+TEST_F(DisplayTest, ShutdownWithoutPrimarySurfaceReleasesTheDirectDrawObjectOnly) {
+  nl::diag::InjectFault("CreateSurface", 1, DDERR_OUTOFVIDEOMEMORY);
+  ASSERT_NE(InitError(QN_FULLSCREEN), "");
+  ASSERT_NE(directDraw, nullptr);
+  ASSERT_EQ(primarySurface, nullptr);
+  display->exitHook = CountingExitHook;
+
+  display->Shutdown();
+  EXPECT_EQ(directDraw, nullptr);
+  EXPECT_EQ(exitHookCalls, 1);
+}
+
+}  // namespace

@@ -1,0 +1,203 @@
+// The default card's sounds, through our audio library: every clip opens, plays to its end and
+// is trimmed of silence at both ends; the module loads, loops without a gap and plays under the
+// voices. A second player, openmpt123, checks the module our XM writer made.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "platform/audio/bass.h"
+#include "tests/audio/audio_fixture.h"
+#include "tests/audio/recording_host.h"
+#include "tests/card/card_files.h"
+
+namespace nl::test {
+namespace {
+
+constexpr double kRate = 44100.0;
+constexpr std::uint32_t kBlock = 441;  // 10 ms
+constexpr float kAudible = 0.02f;
+
+// Interleaved stereo samples and what the tests read from them.
+struct Sound {
+  std::vector<float> samples;
+
+  double Seconds() const { return samples.size() / 2 / kRate; }
+  double FirstAudible() const {
+    auto it = std::find_if(samples.begin(), samples.end(),
+                           [](float s) { return std::fabs(s) > kAudible; });
+    return (it - samples.begin()) / 2 / kRate;
+  }
+  double LastAudible() const {
+    auto it = std::find_if(samples.rbegin(), samples.rend(),
+                           [](float s) { return std::fabs(s) > kAudible; });
+    return (samples.rend() - it) / 2 / kRate;
+  }
+  float Peak() const {
+    float peak = 0;
+    for (float s : samples) peak = std::max(peak, std::fabs(s));
+    return peak;
+  }
+  double Rms(double from = 0, double to = 1e9) const {
+    const std::size_t begin = std::min(samples.size(), static_cast<std::size_t>(from * kRate) * 2);
+    const std::size_t end = std::min(samples.size(), static_cast<std::size_t>(to * kRate) * 2);
+    double sum = 0;
+    for (std::size_t i = begin; i < end; ++i) sum += double{samples[i]} * samples[i];
+    return end > begin ? std::sqrt(sum / (end - begin)) : 0;
+  }
+  // The quietest stretch of `window` seconds between two times.
+  double QuietestWindow(double from, double to, double window) const {
+    double quietest = 1e9;
+    for (double t = from; t + window <= to; t += window) {
+      quietest = std::min(quietest, Rms(t, t + window));
+    }
+    return quietest;
+  }
+};
+
+// Mixes until the channel stops or `limitSeconds` have been mixed.
+Sound Play(RecordingHost& host, DWORD channel, double limitSeconds) {
+  host.Forget();
+  while (BASS_ChannelIsActive(channel) == BASS_ACTIVE_PLAYING &&
+         host.Samples().size() / 2 < limitSeconds * kRate) {
+    host.Mix(kBlock);
+  }
+  return Sound{host.Samples()};
+}
+
+class CardSounds : public testing::Test {
+ protected:
+  Sound PlayClip(const char* path) {
+    HSTREAM clip = BASS_StreamCreateFile(FALSE, path, 0, 0, BASS_MP3_SETPOS);
+    EXPECT_NE(clip, 0u) << path << ": error " << BASS_ErrorGetCode();
+    if (clip == 0) return {};
+    EXPECT_TRUE(BASS_StreamPlay(clip, FALSE, 0));
+    Sound sound = Play(host_, clip, 120);
+    EXPECT_EQ(BASS_ChannelIsActive(clip), BASS_ACTIVE_STOPPED) << path << " does not end";
+    return sound;
+  }
+
+  InCardDir inCard_;
+  RecordingHost host_;
+  LibraryOn library_{host_};
+};
+
+struct Clip {
+  const char* path;
+  double shortest, longest;  // seconds
+};
+
+void PrintTo(const Clip& clip, std::ostream* out) { PrintPath(clip.path, out); }
+
+class EachCardClip : public CardSounds, public testing::WithParamInterface<Clip> {};
+
+// A beat lasts as long as its clip: silence at either end would hold the picture still.
+TEST_P(EachCardClip, PlaysToItsEndTrimmedOfSilence) {
+  const Clip& clip = GetParam();
+  Sound sound = PlayClip(clip.path);
+  ASSERT_FALSE(sound.samples.empty());
+  EXPECT_GE(sound.Seconds(), clip.shortest);
+  EXPECT_LE(sound.Seconds(), clip.longest);
+  EXPECT_GT(sound.Peak(), 0.3f) << "hardly audible";
+  EXPECT_LT(sound.FirstAudible(), 0.15) << "silence before the sound";
+  EXPECT_GT(sound.LastAudible(), sound.Seconds() - 0.25) << "silence after the sound";
+}
+
+std::vector<Clip> AllClips() {
+  std::vector<Clip> clips;
+  for (const char* voice : kCardVoices) clips.push_back({voice, 0.3, 8.0});
+  clips.push_back({kCardSong, 10.0, 60.0});
+  return clips;
+}
+
+std::string ClipName(const testing::TestParamInfo<Clip>& info) {
+  std::string name = info.param.path;
+  name = name.substr(name.find('\\') + 1);
+  std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(c & 0x7F) ||
+                                                                 (c & 0x80); }, '_');
+  return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Card, EachCardClip, testing::ValuesIn(AllClips()), ClipName);
+
+// Longer than the song, so the end of the song and its restart are both heard.
+constexpr double kMusicSeconds = 100;
+
+TEST_F(CardSounds, TheMusicLoopsWithoutAGapAndPlaysUnderTheVoices) {
+  HMUSIC music = BASS_MusicLoad(FALSE, kCardMusic, 0, 0, BASS_MUSIC_RAMP | BASS_MUSIC_LOOP);
+  ASSERT_NE(music, 0u) << "error " << BASS_ErrorGetCode();
+  ASSERT_TRUE(BASS_MusicPlay(music));
+  Sound tune = Play(host_, music, kMusicSeconds);
+  EXPECT_EQ(BASS_ChannelIsActive(music), BASS_ACTIVE_PLAYING) << "the music stopped";
+  ASSERT_GE(tune.Seconds(), kMusicSeconds);
+  EXPECT_GT(tune.QuietestWindow(0, kMusicSeconds, 0.1), 0.002) << "a silent gap in the music";
+
+  double quietestVoice = 1e9;
+  for (const char* voice : kCardVoices) quietestVoice = std::min(quietestVoice,
+                                                                 PlayClip(voice).Rms());
+  EXPECT_LT(tune.Rms(), quietestVoice * 0.6) << "the music covers the voices";
+}
+
+// --- the second player ---
+
+std::string Output(const std::string& command) {
+  std::string out;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    char buffer[65536];
+    for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+    pclose(pipe);
+  }
+  return out;
+}
+
+std::string ModulePath() { return (CardDir() / "Music" / "goiter.xm").string(); }
+
+// "Duration...: 01:01.439" in openmpt123's description of a module, in seconds; -1 if absent.
+double DurationFromInfo(const std::string& info) {
+  const std::size_t at = info.find("Duration...: ");
+  int minutes = 0;
+  double seconds = 0;
+  if (at == std::string::npos ||
+      std::sscanf(info.c_str() + at + 13, "%d:%lf", &minutes, &seconds) != 2) {
+    return -1;
+  }
+  return minutes * 60 + seconds;
+}
+
+TEST(CardMusicInOpenmpt123, IsAnXmModuleOfHalfAMinuteToAMinuteAndAHalf) {
+  const std::string info = Output("openmpt123 --info '" + ModulePath() + "' 2>&1");
+  ASSERT_NE(info.find("Type.......: xm"), std::string::npos)
+      << "openmpt123 (Debian package openmpt123) does not read it as XM:\n" << info;
+  const double duration = DurationFromInfo(info);
+  EXPECT_GE(duration, 30);
+  EXPECT_LE(duration, 90);
+}
+
+TEST(CardMusicInOpenmpt123, PlaysTwiceInARowWithoutAGapAtTheSeam) {
+  const double duration = DurationFromInfo(Output("openmpt123 --info '" + ModulePath() +
+                                                  "' 2>&1"));
+  ASSERT_GT(duration, 0);
+  const std::string raw =
+      Output("openmpt123 --quiet --batch --stdout --no-float --samplerate 44100 --channels 2 "
+             "--repeat 1 '" + ModulePath() + "'");
+  Sound twice;
+  twice.samples.resize(raw.size() / 2);
+  for (std::size_t i = 0; i < twice.samples.size(); ++i) {
+    std::int16_t s;
+    std::copy_n(raw.data() + 2 * i, 2, reinterpret_cast<char*>(&s));
+    twice.samples[i] = s / 32768.0f;
+  }
+  EXPECT_NEAR(twice.Seconds(), 2 * duration, 0.5);
+  EXPECT_GT(twice.QuietestWindow(duration - 2, duration + 2, 0.1), 0.002)
+      << "a silent gap where the song starts again";
+  // The second time round starts like the first: the song sets its own speed and tempo.
+  EXPECT_NEAR(twice.Rms(duration, duration + 8), twice.Rms(0, 8), twice.Rms(0, 8) * 0.15);
+}
+
+}  // namespace
+}  // namespace nl::test

@@ -16,9 +16,14 @@ if [ -z "$window" ]; then
   kill "$pid" 2>/dev/null
   exit 1
 fi
-xdotool windowfocus --sync "$window" 2>/dev/null || true
-sleep 0.5
-xdotool key --clearmodifiers Escape
+# A key pressed before the window has the keyboard focus is lost: press again until the probe
+# has ended (a slow, sanitized build may take a few seconds to start pumping).
+for attempt in 1 2 3 4 5 6 7 8 9 10; do
+  xdotool windowfocus --sync "$window" 2>/dev/null || true
+  xdotool key --clearmodifiers Escape
+  sleep 1
+  kill -0 "$pid" 2>/dev/null || break
+done
 wait "$pid"
 code=$?
 echo "probe exit code: $code"

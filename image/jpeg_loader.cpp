@@ -4,8 +4,10 @@
 // the library's text in the "JPEG Fatal Error" box. Between the recovery point and the jump only
 // C frames and plain data live, so the jump skips no destructor.
 #include <csetjmp>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <new>
 
@@ -55,14 +57,22 @@ std::size_t RowStride(DWORD width) {
   return stride;
 }
 
-// One decoded line (red, green, blue or grey samples) into blue, green, red pixels.
-void ConvertRow(unsigned char* dst, const JSAMPLE* src, DWORD width, int components) {
+// One decoded line (red, green, blue or grey samples) into blue, green, red pixels. A colour
+// pixel is turned around as one 32-bit word whose fourth byte lands on the next pixel, which is
+// written after it; the last pixel goes byte by byte, so nothing past the row's pixels is written.
+void ConvertRow(unsigned char* __restrict dst, const JSAMPLE* __restrict src, DWORD width,
+                int components) {
   if (components == 3) {
-    for (DWORD i = 0; i < width; ++i, dst += 3, src += 3) {
-      dst[0] = src[2];
-      dst[1] = src[1];
-      dst[2] = src[0];
+    DWORD i = 0;
+    for (; i + 1 < width; ++i, dst += 3, src += 3) {
+      std::uint32_t rgbx;
+      std::memcpy(&rgbx, src, 4);
+      const std::uint32_t bgr0 = __builtin_bswap32(rgbx) >> 8;
+      std::memcpy(dst, &bgr0, 4);
     }
+    dst[0] = src[2];
+    dst[1] = src[1];
+    dst[2] = src[0];
   } else {
     for (DWORD i = 0; i < width; ++i, dst += 3) dst[0] = dst[1] = dst[2] = src[i];
   }

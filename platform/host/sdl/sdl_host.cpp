@@ -5,10 +5,10 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <thread>
 
+#include "platform/host/sdl/picture_fit.h"
 #include "platform/host/sdl/sdl_keys.h"
 
 namespace nl::host {
@@ -161,21 +161,12 @@ bool SdlHost::EnsureTexture(int width, int height) {
   return texture_ != nullptr;
 }
 
-// The picture at the largest whole factor that fits, or scaled down to fit, centred on black.
 void SdlHost::DrawPicture() {
   int outWidth = 0, outHeight = 0;
   SDL_GetRendererOutputSize(renderer_, &outWidth, &outHeight);
-  int factor = std::min(outWidth / textureWidth_, outHeight / textureHeight_);
-  SDL_Rect target{0, 0, textureWidth_ * factor, textureHeight_ * factor};
-  if (factor < 1) {
-    double scale = std::min(static_cast<double>(outWidth) / textureWidth_,
-                            static_cast<double>(outHeight) / textureHeight_);
-    target.w = static_cast<int>(std::lround(textureWidth_ * scale));
-    target.h = static_cast<int>(std::lround(textureHeight_ * scale));
-  }
-  target.x = (outWidth - target.w) / 2;
-  target.y = (outHeight - target.h) / 2;
-  SDL_SetTextureScaleMode(texture_, factor >= 1 ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+  PictureFit fit = FitPicture(outWidth, outHeight, textureWidth_, textureHeight_);
+  SDL_Rect target{fit.x, fit.y, fit.width, fit.height};
+  SDL_SetTextureScaleMode(texture_, fit.wholeFactor ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
   SDL_RenderCopy(renderer_, texture_, nullptr, &target);

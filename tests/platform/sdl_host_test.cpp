@@ -1,0 +1,162 @@
+// The SDL host without a display (SDL's dummy video and sound drivers): where the picture goes,
+// which keys and window events become input, and the sound device's pull and lock.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+#include <vector>
+
+#include "platform/host/sdl/picture_fit.h"
+#include "platform/host/sdl/sdl_host.h"
+#include "platform/host/sdl/sdl_keys.h"
+
+namespace {
+
+using nl::host::InputEvent;
+using nl::host::InputKind;
+
+TEST(PictureFitTest, AspectKeptWholeFactorWhenItFits) {
+  struct Case {
+    int outWidth, outHeight;
+    nl::host::PictureFit expected;
+  };
+  const Case cases[] = {
+      {640, 480, {0, 0, 640, 480, true}},
+      {1920, 1080, {320, 60, 1280, 960, true}},   // 2x, bars all round
+      {1280, 1024, {0, 32, 1280, 960, true}},     // 2x, bars above and below
+      {1024, 768, {192, 144, 640, 480, true}},    // 1.6 fits only 1x: sharp, centred
+      {2560, 1440, {320, 0, 1920, 1440, true}},    // 3x: height decides
+      {320, 240, {0, 0, 320, 240, false}},        // smaller than the picture: scaled down
+      {1000, 400, {233, 0, 533, 400, false}},     // height decides
+      {400, 1000, {0, 350, 400, 300, false}},     // width decides
+      {0, 480, {0, 0, 0, 0, false}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.outWidth << "x" << c.outHeight);
+    nl::host::PictureFit fit = nl::host::FitPicture(c.outWidth, c.outHeight, 640, 480);
+    EXPECT_EQ(fit.x, c.expected.x);
+    EXPECT_EQ(fit.y, c.expected.y);
+    EXPECT_EQ(fit.width, c.expected.width);
+    EXPECT_EQ(fit.height, c.expected.height);
+    EXPECT_EQ(fit.wholeFactor, c.expected.wholeFactor);
+  }
+}
+
+TEST(SdlKeysTest, KeysTheSystemReadsBecomeVirtualKeys) {
+  struct Case {
+    SDL_Keycode sdl;
+    std::uint32_t vk;
+  };
+  const Case cases[] = {{SDLK_ESCAPE, 0x1B}, {SDLK_RETURN, 0x0D}, {SDLK_KP_ENTER, 0x0D},
+                        {SDLK_SPACE, 0x20},  {SDLK_LEFT, 0x25},   {SDLK_UP, 0x26},
+                        {SDLK_RIGHT, 0x27},  {SDLK_DOWN, 0x28},   {SDLK_a, 'A'},
+                        {SDLK_z, 'Z'},       {SDLK_0, '0'},       {SDLK_9, '9'},
+                        {SDLK_F1, 0x70},     {SDLK_F12, 0x7B},    {SDLK_F13, 0},
+                        {SDLK_CAPSLOCK, 0}};
+  for (const Case& c : cases) EXPECT_EQ(nl::host::VirtualKeyFromSdl(c.sdl), c.vk) << c.sdl;
+}
+
+class SdlHostTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    ASSERT_TRUE(host.Start());
+  }
+  void TearDown() override { host.Finish(0); }
+
+  std::vector<InputEvent> Poll() {
+    std::vector<InputEvent> events;
+    InputEvent event;
+    while (host.PollInput(event)) events.push_back(event);
+    return events;
+  }
+
+  static void Push(Uint32 type, SDL_Keycode key = 0) {
+    SDL_Event event{};
+    event.type = type;
+    event.key.keysym.sym = key;
+    SDL_PushEvent(&event);
+  }
+
+  static void PushWindowEvent(Uint8 which, int data1, int data2) {
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.event = which;
+    event.window.data1 = data1;
+    event.window.data2 = data2;
+    SDL_PushEvent(&event);
+  }
+
+  nl::host::SdlHost host;
+};
+
+TEST_F(SdlHostTest, KeysCloseAndWindowChangesBecomeInput) {
+  nl::host::WindowSpec spec;
+  spec.title = "Nopa Lum!";
+  ASSERT_TRUE(host.OpenWindow(spec));
+  std::vector<std::uint32_t> picture(640 * 480, 0x00FF00FFu);
+  host.Present(picture.data(), 640, 480, 640 * 4);
+  Poll();  // whatever the driver reported about the new window
+
+  Push(SDL_KEYDOWN, SDLK_F13);  // no virtual key: dropped
+  Push(SDL_KEYDOWN, SDLK_ESCAPE);
+  Push(SDL_KEYUP, SDLK_ESCAPE);
+  PushWindowEvent(SDL_WINDOWEVENT_MOVED, 30, 40);
+  PushWindowEvent(SDL_WINDOWEVENT_SIZE_CHANGED, 800, 600);
+  PushWindowEvent(SDL_WINDOWEVENT_ENTER, 0, 0);  // not for the system
+  Push(SDL_QUIT);
+  std::vector<InputEvent> events = Poll();
+  ASSERT_EQ(events.size(), 5u);
+  EXPECT_EQ(events[0].kind, InputKind::KeyDown);
+  EXPECT_EQ(events[0].virtualKey, 0x1Bu);
+  EXPECT_EQ(events[1].kind, InputKind::KeyUp);
+  EXPECT_EQ(events[1].virtualKey, 0x1Bu);
+  EXPECT_EQ(events[2].kind, InputKind::Moved);
+  EXPECT_EQ(events[2].x, 30);
+  EXPECT_EQ(events[2].y, 40);
+  EXPECT_EQ(events[3].kind, InputKind::Resized);
+  EXPECT_EQ(events[3].width, 800);
+  EXPECT_EQ(events[3].height, 600);
+  EXPECT_EQ(events[4].kind, InputKind::CloseRequest);
+}
+
+struct CountingPull {
+  std::atomic<std::uint64_t> frames{0};
+  static void Pull(void* user, float* out, std::uint32_t count) {
+    std::fill_n(out, 2 * count, 0.0f);
+    static_cast<CountingPull*>(user)->frames += count;
+  }
+};
+
+bool WaitForPull(const CountingPull& pull, std::uint64_t beyond) {
+  for (int i = 0; i < 400 && pull.frames <= beyond; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return pull.frames > beyond;
+}
+
+TEST_F(SdlHostTest, SoundDeviceIsPulledAndTheLockKeepsThePullOut) {
+  CountingPull pull;
+  ASSERT_TRUE(host.OpenAudio(&CountingPull::Pull, &pull));
+  EXPECT_FALSE(host.OpenAudio(&CountingPull::Pull, &pull));  // one device at a time
+  ASSERT_TRUE(WaitForPull(pull, 0));
+  host.LockAudio();
+  std::uint64_t locked = pull.frames;
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_EQ(pull.frames, locked);
+  host.UnlockAudio();
+  EXPECT_TRUE(WaitForPull(pull, locked));
+  host.CloseAudio();
+}
+
+TEST_F(SdlHostTest, NoSoundDeviceWhenTheDriverIsMissing) {
+  ::setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+  CountingPull pull;
+  EXPECT_FALSE(host.OpenAudio(&CountingPull::Pull, &pull));
+}
+
+}  // namespace

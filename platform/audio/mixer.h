@@ -2,9 +2,11 @@
 // music module or an MP3 stream), mixed in float at 44100 Hz stereo and clipped only at the output.
 //
 // Handles carry the slot in their low bits and a serial number above it, so a handle of a freed
-// channel is recognised and no handle is ever given out twice. One mutex guards the slots; every
-// public call takes it once, and so does Pull, the host's sound callback. Pull never opens a file
-// and never allocates: sources own their buffers from the start.
+// channel is recognised and no handle is ever given out twice. One mutex guards the slots: the
+// public calls take it around each change, Pull (the host's sound callback) for each block, the
+// feeder thread for each top-up. It is the mixer's own rather than the host's audio lock, because
+// the feeder is not the program's thread. Pull never opens a file and never allocates: sources own
+// their buffers from the start.
 #pragma once
 
 #include <array>

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <ostream>
+#include <string>
 
 namespace nl::test {
 
@@ -75,22 +76,47 @@ inline void PrintPath(const char* path, std::ostream* out) {
   }
 }
 
+// A test name from a path: its file name, every character other than a letter or digit as '_'.
+inline std::string TestNameOf(const char* path) {
+  std::string name = path;
+  name = name.substr(name.find('\\') + 1);
+  for (char& c : name) {
+    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    if (!plain) c = '_';
+  }
+  return name;
+}
+
 inline void PrintTo(const CardPicture& picture, std::ostream* out) {
   PrintPath(picture.path, out);
 }
 
 inline constexpr const char* kCardVoices[] = {
-    "Sfx\\01tl-Bonjour.mp3",      "Sfx\\02rk-Bonjour.mp3",     "Sfx\\03tl-tumdonnes.mp3",
-    "Sfx\\04rk-1peutrop.mp3",     "Sfx\\05tl-habitude.mp3",    "Sfx\\06rk-tiens.mp3",
-    "Sfx\\07tl-aaaaah.mp3",       "Sfx\\08tl-glups.mp3",       "Sfx\\09tl-ablublu.mp3",
-    "Sfx\\10rk-jtavaisdit.mp3",   "Sfx\\11tl-jpeuxyaller.mp3", "Sfx\\12rk-ou\xe7" "a.mp3",
-    "Sfx\\13tl-dtc.mp3",          "Sfx\\14rk-viens.mp3",       "Sfx\\15bebetes-Bonjour.mp3",
-    "Sfx\\16tl-Bonjour2.mp3",     "Sfx\\17nopalum.mp3",
+    "Sfx\\01tl-Bonjour.mp3",
+    "Sfx\\02rk-Bonjour.mp3",
+    "Sfx\\03tl-tumdonnes.mp3",
+    "Sfx\\04rk-1peutrop.mp3",
+    "Sfx\\05tl-habitude.mp3",
+    "Sfx\\06rk-tiens.mp3",
+    "Sfx\\07tl-aaaaah.mp3",
+    "Sfx\\08tl-glups.mp3",
+    "Sfx\\09tl-ablublu.mp3",
+    "Sfx\\10rk-jtavaisdit.mp3",
+    "Sfx\\11tl-jpeuxyaller.mp3",
+    "Sfx\\12rk-ou\xe7"
+    "a.mp3",
+    "Sfx\\13tl-dtc.mp3",
+    "Sfx\\14rk-viens.mp3",
+    "Sfx\\15bebetes-Bonjour.mp3",
+    "Sfx\\16tl-Bonjour2.mp3",
+    "Sfx\\17nopalum.mp3",
 };
 inline constexpr const char* kCardSong = "Sfx\\happybday.mp3";
 inline constexpr const char* kCardMusic = "Music\\goiter.xm";
 
-inline std::filesystem::path CardDir() { return std::filesystem::path(NL_SOURCE_DIR) / "card"; }
+inline std::filesystem::path CardDir() {
+  return std::filesystem::path(NL_SOURCE_DIR) / "card";
+}
 
 // Makes the card's folder the working directory, as it is when the show plays it.
 class InCardDir {

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstdint>
 #include <cstdlib>
 #include <map>
@@ -23,9 +22,15 @@ namespace {
 
 constexpr std::uint32_t kKey = 0xFF00FF;
 
-int Red(std::uint32_t rgb) { return static_cast<int>(rgb >> 16 & 0xFF); }
-int Green(std::uint32_t rgb) { return static_cast<int>(rgb >> 8 & 0xFF); }
-int Blue(std::uint32_t rgb) { return static_cast<int>(rgb & 0xFF); }
+int Red(std::uint32_t rgb) {
+  return static_cast<int>(rgb >> 16 & 0xFF);
+}
+int Green(std::uint32_t rgb) {
+  return static_cast<int>(rgb >> 8 & 0xFF);
+}
+int Blue(std::uint32_t rgb) {
+  return static_cast<int>(rgb & 0xFF);
+}
 
 // A colour that shows as a pink fringe around a keyed figure: a blend of the key with the
 // figure, red and blue both well above green, yet not the key, so the blit draws it.
@@ -33,7 +38,9 @@ bool NearKey(std::uint32_t rgb) {
   return rgb != kKey && std::min(Red(rgb), Blue(rgb)) >= Green(rgb) + 64;
 }
 
-bool IsJpeg(const std::string& path) { return path.ends_with(".jpg"); }
+bool IsJpeg(const std::string& path) {
+  return path.ends_with(".jpg");
+}
 
 class CardPictures : public ImageTest {
  protected:
@@ -77,8 +84,7 @@ class CardPictures : public ImageTest {
   std::unique_ptr<InCardDir> inCard_;
 };
 
-class EachCardPicture : public CardPictures,
-                        public testing::WithParamInterface<CardPicture> {};
+class EachCardPicture : public CardPictures, public testing::WithParamInterface<CardPicture> {};
 
 TEST_P(EachCardPicture, DecodesAndKeysCleanly) {
   const CardPicture& picture = GetParam();
@@ -102,10 +108,7 @@ TEST_P(EachCardPicture, DecodesAndKeysCleanly) {
 }
 
 std::string PictureName(const testing::TestParamInfo<CardPicture>& info) {
-  std::string name = info.param.path;
-  name = name.substr(name.find('\\') + 1);
-  std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(c); }, '_');
-  return name;
+  return TestNameOf(info.param.path);
 }
 
 INSTANTIATE_TEST_SUITE_P(Card, EachCardPicture, testing::ValuesIn(kCardPictures), PictureName);

@@ -92,7 +92,9 @@ struct Clip {
   double shortest, longest;  // seconds
 };
 
-void PrintTo(const Clip& clip, std::ostream* out) { PrintPath(clip.path, out); }
+void PrintTo(const Clip& clip, std::ostream* out) {
+  PrintPath(clip.path, out);
+}
 
 class EachCardClip : public CardSounds, public testing::WithParamInterface<Clip> {};
 
@@ -116,11 +118,7 @@ std::vector<Clip> AllClips() {
 }
 
 std::string ClipName(const testing::TestParamInfo<Clip>& info) {
-  std::string name = info.param.path;
-  name = name.substr(name.find('\\') + 1);
-  std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(c & 0x7F) ||
-                                                                 (c & 0x80); }, '_');
-  return name;
+  return TestNameOf(info.param.path);
 }
 
 INSTANTIATE_TEST_SUITE_P(Card, EachCardClip, testing::ValuesIn(AllClips()), ClipName);
@@ -138,8 +136,8 @@ TEST_F(CardSounds, TheMusicLoopsWithoutAGapAndPlaysUnderTheVoices) {
   EXPECT_GT(tune.QuietestWindow(0, kMusicSeconds, 0.1), 0.002) << "a silent gap in the music";
 
   double quietestVoice = 1e9;
-  for (const char* voice : kCardVoices) quietestVoice = std::min(quietestVoice,
-                                                                 PlayClip(voice).Rms());
+  for (const char* voice : kCardVoices)
+    quietestVoice = std::min(quietestVoice, PlayClip(voice).Rms());
   EXPECT_LT(tune.Rms(), quietestVoice * 0.6) << "the music covers the voices";
 }
 
@@ -155,7 +153,9 @@ std::string Output(const std::string& command) {
   return out;
 }
 
-std::string ModulePath() { return (CardDir() / "Music" / "goiter.xm").string(); }
+std::string ModulePath() {
+  return (CardDir() / "Music" / "goiter.xm").string();
+}
 
 // "Duration...: 01:01.439" in openmpt123's description of a module, in seconds; -1 if absent.
 double DurationFromInfo(const std::string& info) {
@@ -172,19 +172,20 @@ double DurationFromInfo(const std::string& info) {
 TEST(CardMusicInOpenmpt123, IsAnXmModuleOfHalfAMinuteToAMinuteAndAHalf) {
   const std::string info = Output("openmpt123 --info '" + ModulePath() + "' 2>&1");
   ASSERT_NE(info.find("Type.......: xm"), std::string::npos)
-      << "openmpt123 (Debian package openmpt123) does not read it as XM:\n" << info;
+      << "openmpt123 (Debian package openmpt123) does not read it as XM:\n"
+      << info;
   const double duration = DurationFromInfo(info);
   EXPECT_GE(duration, 30);
   EXPECT_LE(duration, 90);
 }
 
 TEST(CardMusicInOpenmpt123, PlaysTwiceInARowWithoutAGapAtTheSeam) {
-  const double duration = DurationFromInfo(Output("openmpt123 --info '" + ModulePath() +
-                                                  "' 2>&1"));
+  const double duration = DurationFromInfo(Output("openmpt123 --info '" + ModulePath() + "' 2>&1"));
   ASSERT_GT(duration, 0);
-  const std::string raw =
-      Output("openmpt123 --quiet --batch --stdout --no-float --samplerate 44100 --channels 2 "
-             "--repeat 1 '" + ModulePath() + "'");
+  const std::string raw = Output(
+      "openmpt123 --quiet --batch --stdout --no-float --samplerate 44100 --channels 2 "
+      "--repeat 1 '" +
+      ModulePath() + "'");
   Sound twice;
   twice.samples.resize(raw.size() / 2);
   for (std::size_t i = 0; i < twice.samples.size(); ++i) {

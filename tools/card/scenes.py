@@ -116,8 +116,10 @@ def eyes_frames(decoded_kitchen):
             ry = 9 * open_ratio
             pen.ellipse(ex, 15, 10, ry, GLOW_RIM, outline=False)
             pen.ellipse(ex, 15, 8.5, max(ry - 1.5, 1), GLOW, outline=False)
-            pen.ellipse(ex + dx, 15 + dy * open_ratio, 3.5, min(4.5, ry), FRIDGE_DARK,
-                        outline=False)
+            px, py = ex + dx, 15 + dy * open_ratio
+            pen.ellipse(px, py, 3.5, min(4.5, ry), FRIDGE_DARK, outline=False)
+            if open_ratio == 1:  # a glint that makes the eyes alive
+                pen.ellipse(px + 1.2, py - 1.8, 1.2, 1.2, WHITE, outline=False)
             mask_pen.ellipse(ex, 15, 10, ry, (255, 255, 255), outline=False)
         frame = patch.copy()
         frame.paste(shrink(layer), (0, 0), shrink(mask).convert("L"))
@@ -191,6 +193,15 @@ def freezer_cave():
     rng = random.Random(5)
     image, pen = _gradient_canvas((16, 24, 64), (70, 120, 180))
     _stars(pen, rng, 70, (0, 0, W, 330), (200, 230, 255))
+    for i, y in enumerate((150, 200)):  # an aurora, brighter towards its middle
+        points = [(x, y + 30 * math.sin(x / 90 + i * 2)) for x in range(-20, W + 40, 20)]
+        for width, colour in ((34, (30, 62, 104)), (20, (40, 96, 128)), (8, (70, 150, 150))):
+            pen.polyline(points, colour, width)
+    for _ in range(9):  # far-away little lights
+        x, y = rng.uniform(40, 600), rng.uniform(120, 380)
+        pen.ellipse(x, y, 9, 9, (70, 110, 120), outline=False)
+        pen.ellipse(x, y, 5, 5, (200, 220, 140), outline=False)
+        pen.ellipse(x, y, 2.5, 2.5, GLOW_RIM, outline=False)
     for x in range(-20, W + 40, 46):  # icicles
         length = rng.uniform(40, 110)
         pen.polygon([(x, -4), (x + 40, -4), (x + 20, length)], ICE_SHADE)

@@ -43,9 +43,18 @@ bool SdlHost::Start() {
 
 bool SdlHost::OpenWindow(const WindowSpec& spec) {
   if (!started_ || window_ != nullptr) return false;
-  Uint32 flags = spec.fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : SDL_WINDOW_RESIZABLE;
-  window_ = SDL_CreateWindow(spec.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                             std::max(spec.clientWidth, 1), std::max(spec.clientHeight, 1), flags);
+  if (spec.fullScreen) {
+    // Full screen is a borderless window over the whole desktop: without a window manager to
+    // honour the full-screen request, its own geometry still covers the screen.
+    int width = 0, height = 0;
+    DesktopSize(width, height);
+    window_ = SDL_CreateWindow(spec.title.c_str(), 0, 0, width, height,
+                               SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS);
+  } else {
+    window_ = SDL_CreateWindow(spec.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               std::max(spec.clientWidth, 1), std::max(spec.clientHeight, 1),
+                               SDL_WINDOW_RESIZABLE);
+  }
   if (window_ == nullptr) {
     ReportSdlFailure("Cannot open the window");
     return false;

@@ -8,12 +8,12 @@ from canvas import (BEANIE, BEANIE_SHADE, CHEEK, COLD_SKIN, COLD_SKIN_SHADE, ICE
 WIDTH, HEIGHT = 100, 150
 
 
-def _leg(pen, hip_x, stride, lift):
+def _leg(pen, hip_x, stride, lift, cloth):
     """One leg from the hip; stride moves the foot forward (+) or back (-)."""
     foot_x = hip_x + stride
     foot_y = 139 - lift
     pen.limb([(hip_x, 112), ((hip_x + foot_x) / 2, 126 - lift / 2), (foot_x, foot_y)],
-             TROUSERS, 9)
+             cloth, 9)
     pen.ellipse(foot_x + 4, foot_y + 4, 9, 5.5, SHOE)
 
 
@@ -52,7 +52,7 @@ def draw_visitor(legs=(0, 0), lifts=(0, 0), arms=(0, 0), mouth="smile", look=(0,
 
     # Back arm and back leg first, in a shaded tone.
     x, _ = at(36, 0)
-    _leg(pen, x + 4, legs[0], lifts[0])
+    _leg(pen, x + 4, legs[0], lifts[0], TROUSERS_SHADE)
     _arm(pen, x, arms[0], skin_shade, SHIRT_SHADE)
 
     # Body.
@@ -64,7 +64,7 @@ def draw_visitor(legs=(0, 0), lifts=(0, 0), arms=(0, 0), mouth="smile", look=(0,
     pen.draw.rectangle([x - 18, y + 104, x + 18, y + 105], fill=OUTLINE)
 
     # Front leg and front arm.
-    _leg(pen, x + 6, legs[1], lifts[1])
+    _leg(pen, x + 6, legs[1], lifts[1], TROUSERS)
     if cold:  # arms hugged across the chest
         pen.limb([(x - 14, y + 78), (x + 2, y + 92), (x + 14, y + 84)], SHIRT, 8)
         pen.ellipse(x + 15, y + 83, 5.5, 5.5, skin)

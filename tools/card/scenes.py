@@ -7,7 +7,6 @@ magenta. Random details (stars, confetti, snow) come from generators with fixed 
 import math
 import random
 
-from PIL import Image
 
 from canvas import (BUG_BODY, BUG_SHADE, FRIDGE_DARK, GLOW, GLOW_RIM, ICE, ICE_SHADE, MOUTH,
                     OUTLINE, SHIRT, WHITE, WING, YELLOW, Pen, keyed_canvas, shrink, supersampled,

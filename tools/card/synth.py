@@ -30,10 +30,11 @@ def _cycle(harmonics):
     return [round(v / peak * 30000) for v in wave]
 
 
-def tone(name, harmonics, volume, envelope, sustain=None, fadeout=600, vibrato=(0, 0, 0, 0)):
+def tone(name, harmonics, volume, envelope, sustain=None, fadeout=600, vibrato=(0, 0, 0, 0),
+         panning=128):
     relative, finetune = _tuning(MIDDLE_C * CYCLE)
     sample = Sample(_cycle(harmonics), bits=16, loop_start=0, loop_length=CYCLE, volume=volume,
-                    relative_note=relative, finetune=finetune)
+                    relative_note=relative, finetune=finetune, panning=panning)
     return Instrument(name, sample, envelope, sustain, fadeout, vibrato)
 
 

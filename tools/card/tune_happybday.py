@@ -24,7 +24,7 @@ def instruments():
         synth.tone("bass", {1: 1, 2: 0.5, 3: 0.2}, 44, [(0, 64), (8, 36), (30, 20)],
                    sustain=2, fadeout=1200),
         synth.tone("pad", {n: 1 / n for n in range(1, 7)}, 20, [(0, 30), (4, 48), (12, 24)],
-                   sustain=2, fadeout=900),
+                   sustain=2, fadeout=900, panning=164),
     ]
 
 

@@ -1,0 +1,63 @@
+// Fuzzes the audio library with hostile files: each input is written to a file, opened as an
+// MP3 stream (NL_FUZZ_MP3) or loaded as the music module, played, and mixed for a quarter of a
+// second. Failures must come back as a zero handle with an error code.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "platform/audio/bass.h"
+#include "tests/audio/recording_host.h"
+
+namespace {
+
+constexpr std::uint32_t kBlock = 1024;
+constexpr std::uint32_t kQuarterSecond = 11025;
+
+// The library started once on a host that throws away what it mixes.
+class FuzzWorld {
+ public:
+  FuzzWorld() : path_("/tmp/nl-audio-fuzz-" + std::to_string(getpid())) {
+    nl::host::Install(&host_);
+    BASS_Init(0, 44100, BASS_DEVICE_NOSYNC, nullptr);
+  }
+  const char* Write(const std::uint8_t* data, std::size_t size) {
+    std::FILE* file = std::fopen(path_.c_str(), "wb");
+    if (file == nullptr) return nullptr;
+    std::fwrite(data, 1, size, file);
+    std::fclose(file);
+    return path_.c_str();
+  }
+  void MixQuarterSecond() {
+    for (std::uint32_t done = 0; done < kQuarterSecond; done += kBlock) {
+      host_.Mix(kBlock);
+      host_.Forget();
+    }
+  }
+
+ private:
+  nl::test::RecordingHost host_;
+  std::string path_;
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static FuzzWorld world;
+  const char* path = world.Write(data, size);
+  if (path == nullptr) return 0;
+#ifdef NL_FUZZ_MP3
+  DWORD channel = BASS_StreamCreateFile(FALSE, path, 0, 0, BASS_MP3_SETPOS);
+  if (channel != 0) BASS_StreamPlay(channel, FALSE, 0);
+#else
+  DWORD channel = BASS_MusicLoad(FALSE, path, 0, 0, BASS_MUSIC_RAMP | BASS_MUSIC_LOOP);
+  if (channel != 0) BASS_MusicPlay(channel);
+#endif
+  if (channel == 0 && BASS_ErrorGetCode() == BASS_OK) __builtin_trap();  // a failure must say so
+  world.MixQuarterSecond();
+  // Each input starts from an empty library; a freed one takes every channel with it.
+  BASS_Free();
+  BASS_Init(0, 44100, BASS_DEVICE_NOSYNC, nullptr);
+  return 0;
+}

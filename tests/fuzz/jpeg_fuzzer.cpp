@@ -1,13 +1,15 @@
 // Fuzzes LoadJPG through QN_CBitmap::CreateSurfaceFromJPG on the software DirectDraw: every
 // input either becomes a surface or ends in a QN_Error.
-#include <jpeglib.h>
-
 #include <csetjmp>
 #include <cstdint>
+#include <cstdio>
 
 #include "engine/bitmap.h"
 #include "engine/error.h"
 #include "tests/fuzz/fuzz_world.h"
+
+// After the Windows types, which jmorecfg.h would otherwise redefine.
+#include <jpeglib.h>
 
 namespace {
 

@@ -100,6 +100,8 @@ const ClipCase kClipCases[] = {
     {"taller, cut top and bottom", 30, 900, 7, -200, true, {0, 200, 30, 680}, 7, 0},
 };
 
+void PrintTo(const ClipCase& c, std::ostream* os) { *os << c.name; }
+
 class ClipTableTest : public BitmapTest, public ::testing::WithParamInterface<ClipCase> {};
 
 TEST_P(ClipTableTest, ClippingRoutine) {

@@ -101,6 +101,8 @@ struct ColorCase {
   int bitDepth;
 };
 
+void PrintTo(const ColorCase& c, std::ostream* os) { *os << c.name; }
+
 class PngColorTypeTest : public PngLoaderTest, public ::testing::WithParamInterface<ColorCase> {};
 
 TEST_P(PngColorTypeTest, BitmapShowsTheImagePixelForPixel) {

@@ -262,7 +262,9 @@ TEST_F(SpriteTest, FramesAppendInOrderWithTheLastSize) {
   EXPECT_EQ(sprite->frameCount, 2u);
   EXPECT_EQ(sprite->srcRect.right, 6);
   EXPECT_EQ(sprite->srcRect.bottom, 3);
-  EXPECT_EQ(QN_CSprite().frameDelay, 250u);
+  QN_CSprite fresh;
+  EXPECT_EQ(fresh.frameDelay, 250u);
+  fresh.DestroyFrames();
 }
 
 TEST_F(SpriteTest, PlatformFailuresAreReported) {

@@ -15,13 +15,27 @@ void AppendJsonString(std::string& out, std::string_view text) {
   out += '"';
   for (unsigned char c : text) {
     switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\b': out += "\\b"; break;
-      case '\f': out += "\\f"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\b':
+        out += "\\b";
+        break;
+      case '\f':
+        out += "\\f";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
       default:
         if (c < 0x20 || c == 0x7F) {
           char escaped[8];
@@ -86,9 +100,13 @@ std::optional<std::int32_t> DirectDrawResultNamed(std::string_view name) {
 
 }  // namespace
 
-bool TraceOn() { return traceOut != nullptr; }
+bool TraceOn() {
+  return traceOut != nullptr;
+}
 
-void TraceTo(std::FILE* out) { traceOut = out; }
+void TraceTo(std::FILE* out) {
+  traceOut = out;
+}
 
 TraceLine::TraceLine(std::string_view event) {
   text_ = "{\"event\":";

@@ -24,7 +24,9 @@ void NotePoll() {
   framePresentedSincePoll = false;
 }
 
-void NoteFramePresented() { framePresentedSincePoll = true; }
+void NoteFramePresented() {
+  framePresentedSincePoll = true;
+}
 
 void PresentFrame(const std::uint32_t* pixels, int width, int height, int pitchBytes) {
   Current().Present(pixels, width, height, pitchBytes);

@@ -104,7 +104,9 @@ BOOL GetMessageA(MSG* lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax) 
 }
 
 // Key presses need no translation: the system reads WM_KEYDOWN only, never WM_CHAR.
-BOOL TranslateMessage(const MSG*) { return FALSE; }
+BOOL TranslateMessage(const MSG*) {
+  return FALSE;
+}
 
 LRESULT DispatchMessageA(const MSG* lpMsg) {
   if (lpMsg == nullptr || nl::win32::FindWindow(lpMsg->hwnd) == nullptr) return 0;

@@ -35,7 +35,9 @@ BOOL OffsetRect(RECT* lprc, int dx, int dy) {
 }
 
 // The stock icon and cursor are never drawn: any non-null handle does.
-HICON LoadIconA(HINSTANCE, LPCSTR) { return reinterpret_cast<HICON>(std::uintptr_t{0x20001}); }
+HICON LoadIconA(HINSTANCE, LPCSTR) {
+  return reinterpret_cast<HICON>(std::uintptr_t{0x20001});
+}
 
 HCURSOR LoadCursorA(HINSTANCE, LPCSTR) {
   return reinterpret_cast<HCURSOR>(std::uintptr_t{0x20003});

@@ -18,7 +18,9 @@ LPARAM PackPoint(int low, int high) {
   return static_cast<LPARAM>(word(low) | (word(high) << 16));
 }
 
-bool Framed(const Window& window) { return (window.style & WS_POPUP) == 0; }
+bool Framed(const Window& window) {
+  return (window.style & WS_POPUP) == 0;
+}
 
 void SetOuterSize(Window& window, int width, int height) {
   window.outerWidth = width;
@@ -43,7 +45,8 @@ void Reveal(Window& window) {
     POINT origin = ClientOrigin(window);
     SendMessageA(handle, WM_MOVE, 0, PackPoint(origin.x, origin.y));
     if (Window* still = FindWindow(handle)) {
-      SendMessageA(handle, WM_SIZE, kSizeRestored, PackPoint(still->clientWidth, still->clientHeight));
+      SendMessageA(handle, WM_SIZE, kSizeRestored,
+                   PackPoint(still->clientWidth, still->clientHeight));
     }
   }
   if (User().focus == nullptr && FindWindow(handle) != nullptr) SetFocus(handle);
@@ -115,8 +118,7 @@ ATOM RegisterClassA(const WNDCLASSA* lpWndClass) {
     return 0;
   }
   auto& classes = User().classes;
-  auto [it, added] =
-      classes.emplace(nl::win32::LowerCase(lpWndClass->lpszClassName), *lpWndClass);
+  auto [it, added] = classes.emplace(nl::win32::LowerCase(lpWndClass->lpszClassName), *lpWndClass);
   if (!added) return 0;
   return static_cast<ATOM>(0xC000 + classes.size());
 }
@@ -181,7 +183,9 @@ BOOL ShowWindow(HWND hWnd, int nCmdShow) {
   return wasVisible;
 }
 
-BOOL UpdateWindow(HWND hWnd) { return FindWindow(hWnd) != nullptr ? TRUE : FALSE; }
+BOOL UpdateWindow(HWND hWnd) {
+  return FindWindow(hWnd) != nullptr ? TRUE : FALSE;
+}
 
 HWND SetFocus(HWND hWnd) {
   if (hWnd != nullptr && FindWindow(hWnd) == nullptr) return nullptr;

@@ -2,8 +2,8 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/host/diagnostics.h"
 #include "gtest/gtest.h"
+#include "platform/host/diagnostics.h"
 
 namespace {
 
@@ -34,13 +34,16 @@ TEST_F(DiagnosticsTest, TraceLineIsOneEscapedJsonObject) {
   std::string line = Traced([] {
     nl::diag::TraceLine("blit")
         .Int("dst", -3)
-        .Str("file", "Artworks\\a \"b\"\n\t\x01\x7F ou\xC3\xA7" "a")
+        .Str("file",
+             "Artworks\\a \"b\"\n\t\x01\x7F ou\xC3\xA7"
+             "a")
         .Bool("keyed", true)
         .Rect("rect", 0, -1, 640, 480);
   });
   EXPECT_EQ(line,
             "{\"event\":\"blit\",\"dst\":-3,"
-            "\"file\":\"Artworks\\\\a \\\"b\\\"\\n\\t\\u0001\\u007f ou\xC3\xA7" "a\","
+            "\"file\":\"Artworks\\\\a \\\"b\\\"\\n\\t\\u0001\\u007f ou\xC3\xA7"
+            "a\","
             "\"keyed\":true,\"rect\":[0,-1,640,480]}\n");
 }
 
@@ -71,7 +74,8 @@ TEST_F(DiagnosticsTest, FaultSpecs) {
     std::int32_t code;
   };
   const Case cases[] = {
-      {"CreateSurface:1:0x8876017C", true, "CreateSurface", 1, static_cast<std::int32_t>(0x8876017Cu)},
+      {"CreateSurface:1:0x8876017C", true, "CreateSurface", 1,
+       static_cast<std::int32_t>(0x8876017Cu)},
       {"Flip:3:-2147467259", true, "Flip", 3, static_cast<std::int32_t>(0x80004005u)},
       {"BASS_Init:1:3", true, "BASS_Init", 1, 3},
       {"Blt:2:DDERR_SURFACEBUSY", true, "Blt", 2, static_cast<std::int32_t>(0x887601AEu)},

@@ -48,8 +48,14 @@ class WindowsPathTest : public ::testing::Test {
 };
 
 TEST_F(WindowsPathTest, OpensByCaseInsensitiveWindows1252Name) {
-  MakeFile("Sfx/12rk-ou\xC3\xA7" "a.mp3", "clip");
-  std::FILE* file = rt::fopen("SFX\\12RK-OU\xE7" "A.MP3", "rb");
+  MakeFile(
+      "Sfx/12rk-ou\xC3\xA7"
+      "a.mp3",
+      "clip");
+  std::FILE* file = rt::fopen(
+      "SFX\\12RK-OU\xE7"
+      "A.MP3",
+      "rb");
   ASSERT_NE(file, nullptr);
   EXPECT_EQ(ReadAll(file), "clip");
   EXPECT_EQ(rt::fclose(file), 0);
@@ -58,8 +64,12 @@ TEST_F(WindowsPathTest, OpensByCaseInsensitiveWindows1252Name) {
 TEST_F(WindowsPathTest, ResolvesEachComponent) {
   MakeFile("Artworks/Scene1/Back.jpg", "");
   MakeFile("Music/goiter.xm", "");
-  MakeFile("Sfx/\xE2\x82\xAC" "uro \xC5\xA0" "ka.mp3", "");  // "€uro Ška.mp3"
-  MakeFile("Sfx/\xC3\xBF.mp3", "");                              // "ÿ.mp3"
+  MakeFile(
+      "Sfx/\xE2\x82\xAC"
+      "uro \xC5\xA0"
+      "ka.mp3",
+      "");                           // "€uro Ška.mp3"
+  MakeFile("Sfx/\xC3\xBF.mp3", "");  // "ÿ.mp3"
   struct Case {
     const char* windows;
     const char* resolved;
@@ -68,8 +78,14 @@ TEST_F(WindowsPathTest, ResolvesEachComponent) {
       {"Music\\goiter.xm", "Music/goiter.xm"},
       {"music\\GOITER.XM", "Music/goiter.xm"},
       {"ARTWORKS\\scene1\\back.JPG", "Artworks/Scene1/Back.jpg"},
-      {"Sfx\\\x80uro \x8Aka.mp3", "Sfx/\xE2\x82\xAC" "uro \xC5\xA0" "ka.mp3"},
-      {"Sfx\\\x80URO \x9AKA.MP3", "Sfx/\xE2\x82\xAC" "uro \xC5\xA0" "ka.mp3"},
+      {"Sfx\\\x80uro \x8Aka.mp3",
+       "Sfx/\xE2\x82\xAC"
+       "uro \xC5\xA0"
+       "ka.mp3"},
+      {"Sfx\\\x80URO \x9AKA.MP3",
+       "Sfx/\xE2\x82\xAC"
+       "uro \xC5\xA0"
+       "ka.mp3"},
       {"SFX\\\x9F.MP3", "Sfx/\xC3\xBF.mp3"},  // Ÿ matches ÿ
       {".\\Music\\..\\MUSIC\\goiter.xm", "./Music/../Music/goiter.xm"},
       {"Missing\\File.jpg", "Missing/File.jpg"},  // kept as written

@@ -25,13 +25,13 @@ TEST(PictureFitTest, AspectKeptWholeFactorWhenItFits) {
   };
   const Case cases[] = {
       {640, 480, {0, 0, 640, 480, true}},
-      {1920, 1080, {320, 60, 1280, 960, true}},   // 2x, bars all round
-      {1280, 1024, {0, 32, 1280, 960, true}},     // 2x, bars above and below
-      {1024, 768, {192, 144, 640, 480, true}},    // 1.6 fits only 1x: sharp, centred
-      {2560, 1440, {320, 0, 1920, 1440, true}},    // 3x: height decides
-      {320, 240, {0, 0, 320, 240, false}},        // smaller than the picture: scaled down
-      {1000, 400, {233, 0, 533, 400, false}},     // height decides
-      {400, 1000, {0, 350, 400, 300, false}},     // width decides
+      {1920, 1080, {320, 60, 1280, 960, true}},  // 2x, bars all round
+      {1280, 1024, {0, 32, 1280, 960, true}},    // 2x, bars above and below
+      {1024, 768, {192, 144, 640, 480, true}},   // 1.6 fits only 1x: sharp, centred
+      {2560, 1440, {320, 0, 1920, 1440, true}},  // 3x: height decides
+      {320, 240, {0, 0, 320, 240, false}},       // smaller than the picture: scaled down
+      {1000, 400, {233, 0, 533, 400, false}},    // height decides
+      {400, 1000, {0, 350, 400, 300, false}},    // width decides
       {0, 480, {0, 0, 0, 0, false}},
   };
   for (const Case& c : cases) {
@@ -50,12 +50,11 @@ TEST(SdlKeysTest, KeysTheSystemReadsBecomeVirtualKeys) {
     SDL_Keycode sdl;
     std::uint32_t vk;
   };
-  const Case cases[] = {{SDLK_ESCAPE, 0x1B}, {SDLK_RETURN, 0x0D}, {SDLK_KP_ENTER, 0x0D},
-                        {SDLK_SPACE, 0x20},  {SDLK_LEFT, 0x25},   {SDLK_UP, 0x26},
-                        {SDLK_RIGHT, 0x27},  {SDLK_DOWN, 0x28},   {SDLK_a, 'A'},
-                        {SDLK_z, 'Z'},       {SDLK_0, '0'},       {SDLK_9, '9'},
-                        {SDLK_F1, 0x70},     {SDLK_F12, 0x7B},    {SDLK_F13, 0},
-                        {SDLK_CAPSLOCK, 0}};
+  const Case cases[] = {
+      {SDLK_ESCAPE, 0x1B}, {SDLK_RETURN, 0x0D}, {SDLK_KP_ENTER, 0x0D}, {SDLK_SPACE, 0x20},
+      {SDLK_LEFT, 0x25},   {SDLK_UP, 0x26},     {SDLK_RIGHT, 0x27},    {SDLK_DOWN, 0x28},
+      {SDLK_a, 'A'},       {SDLK_z, 'Z'},       {SDLK_0, '0'},         {SDLK_9, '9'},
+      {SDLK_F1, 0x70},     {SDLK_F12, 0x7B},    {SDLK_F13, 0},         {SDLK_CAPSLOCK, 0}};
   for (const Case& c : cases) EXPECT_EQ(nl::host::VirtualKeyFromSdl(c.sdl), c.vk) << c.sdl;
 }
 

@@ -70,8 +70,8 @@ TEST_F(WindowsTest, CreationSendsItsMessagesBeforeTheHandleIsReturned) {
   EXPECT_EQ(received.front().hwnd, hwnd);
   EXPECT_EQ(MessagesTo(hwnd), (std::vector<UINT>{WM_NCCREATE, WM_CREATE, WM_SHOWWINDOW, WM_MOVE,
                                                  WM_SIZE, WM_SETFOCUS}));
-  EXPECT_EQ(received[3].lParam, 0);                         // WM_MOVE: (0, 0)
-  EXPECT_EQ(received[4].lParam, (530 << 16) | 648);          // WM_SIZE: the whole popup
+  EXPECT_EQ(received[3].lParam, 0);                  // WM_MOVE: (0, 0)
+  EXPECT_EQ(received[4].lParam, (530 << 16) | 648);  // WM_SIZE: the whole popup
   EXPECT_TRUE(host.WindowOpen());
   EXPECT_TRUE(host.LastWindow().fullScreen);
   EXPECT_EQ(host.LastWindow().title, "Nopa Lum!");
@@ -283,9 +283,8 @@ TEST_F(WindowsTest, CursorShowsWhileTheDisplayCounterIsNotNegative) {
     int count;
     bool visible;
   };
-  const Step steps[] = {{FALSE, -1, false}, {TRUE, 0, true},    {TRUE, 1, true},
-                        {FALSE, 0, true},   {FALSE, -1, false}, {FALSE, -2, false},
-                        {TRUE, -1, false}};
+  const Step steps[] = {{FALSE, -1, false}, {TRUE, 0, true},    {TRUE, 1, true},  {FALSE, 0, true},
+                        {FALSE, -1, false}, {FALSE, -2, false}, {TRUE, -1, false}};
   for (const Step& step : steps) {
     EXPECT_EQ(ShowCursor(step.show), step.count);
     EXPECT_EQ(host.CursorVisible(), step.visible);

@@ -50,10 +50,10 @@ int main(int argc, char** argv) {
     worst = std::max(worst, ms);
     total += ms;
   }
-  std::printf("frames: %d\nmean interval: %.3f ms\nworst interval: %.3f ms\npacing: %s\n", frames,
-              total / (frames - 1), worst,
-              host.PacingUsed() == nl::host::SdlHost::Pacing::RealVsync ? "real vsync"
-                                                                         : "deadline timer");
+  std::printf(
+      "frames: %d\nmean interval: %.3f ms\nworst interval: %.3f ms\npacing: %s\n", frames,
+      total / (frames - 1), worst,
+      host.PacingUsed() == nl::host::SdlHost::Pacing::RealVsync ? "real vsync" : "deadline timer");
   std::printf("renderer: %s, vsync presents at start-up: %.3f ms apart\n", host.RendererName(),
               std::chrono::duration<double, std::milli>(host.MeasuredVsyncPeriod()).count());
   host.Finish(0);

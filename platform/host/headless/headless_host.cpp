@@ -42,10 +42,11 @@ std::int16_t ToPcm16(float sample) {
 
 }  // namespace
 
-HeadlessHost::HeadlessHost()
-    : mixBuffer_(2 * kMixChunkFrames), wavBuffer_(2 * kMixChunkFrames) {}
+HeadlessHost::HeadlessHost() : mixBuffer_(2 * kMixChunkFrames), wavBuffer_(2 * kMixChunkFrames) {}
 
-HeadlessHost::~HeadlessHost() { FinishWav(); }
+HeadlessHost::~HeadlessHost() {
+  FinishWav();
+}
 
 void HeadlessHost::SetDesktopSize(int width, int height) {
   desktopWidth_ = width;
@@ -80,7 +81,9 @@ bool HeadlessHost::OpenWindow(const WindowSpec& spec) {
   return true;
 }
 
-void HeadlessHost::CloseWindow() { windowOpen_ = false; }
+void HeadlessHost::CloseWindow() {
+  windowOpen_ = false;
+}
 
 void HeadlessHost::DesktopSize(int& width, int& height) {
   width = desktopWidth_;
@@ -171,7 +174,8 @@ void HeadlessHost::MixUpToNow() {
     return;
   }
   while (mixed_ < samples_) {
-    auto frames = static_cast<std::uint32_t>(std::min<std::uint64_t>(kMixChunkFrames, samples_ - mixed_));
+    auto frames =
+        static_cast<std::uint32_t>(std::min<std::uint64_t>(kMixChunkFrames, samples_ - mixed_));
     if (pull_ != nullptr) {
       pull_(pullUser_, mixBuffer_.data(), frames);
     } else {

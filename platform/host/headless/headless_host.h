@@ -78,7 +78,7 @@ class HeadlessHost final : public Host {
 
  private:
   struct ScriptedInput {
-    bool afterFrame = false;    // due after `when` frames, else at `when` ms
+    bool afterFrame = false;  // due after `when` frames, else at `when` ms
     std::uint64_t when = 0;
     InputEvent event;
   };

@@ -21,7 +21,9 @@ constexpr int kPacingWarmUpFrames = 3;
 constexpr int kPacingProbeFrames = 20;
 constexpr auto kVsyncTolerance = std::chrono::microseconds(300);  // 59-61 Hz
 
-void ReportSdlFailure(const char* what) { std::fprintf(stderr, "%s: %s\n", what, SDL_GetError()); }
+void ReportSdlFailure(const char* what) {
+  std::fprintf(stderr, "%s: %s\n", what, SDL_GetError());
+}
 
 }  // namespace
 
@@ -208,7 +210,9 @@ std::uint32_t SdlHost::NowMs() {
   return static_cast<std::uint32_t>(elapsed.count());
 }
 
-void SdlHost::Idle() { std::this_thread::sleep_for(std::chrono::milliseconds(1)); }
+void SdlHost::Idle() {
+  std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
 
 int SdlHost::ShowMessageBox(const char* caption, const char* text, unsigned style) {
   std::fprintf(stderr, "%s: %s\n", caption, text);

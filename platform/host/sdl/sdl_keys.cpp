@@ -15,11 +15,11 @@ std::uint32_t VirtualKeyFromSdl(std::int32_t sdlKeycode) {
     std::uint32_t vk;
   };
   static constexpr Named kNamed[] = {
-      {SDLK_BACKSPACE, 0x08}, {SDLK_TAB, 0x09},   {SDLK_RETURN, 0x0D}, {SDLK_KP_ENTER, 0x0D},
-      {SDLK_ESCAPE, 0x1B},    {SDLK_SPACE, 0x20}, {SDLK_PAGEUP, 0x21}, {SDLK_PAGEDOWN, 0x22},
-      {SDLK_END, 0x23},       {SDLK_HOME, 0x24},  {SDLK_LEFT, 0x25},   {SDLK_UP, 0x26},
-      {SDLK_RIGHT, 0x27},     {SDLK_DOWN, 0x28},  {SDLK_INSERT, 0x2D}, {SDLK_DELETE, 0x2E},
-      {SDLK_LSHIFT, 0x10},    {SDLK_RSHIFT, 0x10}, {SDLK_LCTRL, 0x11}, {SDLK_RCTRL, 0x11},
+      {SDLK_BACKSPACE, 0x08}, {SDLK_TAB, 0x09},    {SDLK_RETURN, 0x0D}, {SDLK_KP_ENTER, 0x0D},
+      {SDLK_ESCAPE, 0x1B},    {SDLK_SPACE, 0x20},  {SDLK_PAGEUP, 0x21}, {SDLK_PAGEDOWN, 0x22},
+      {SDLK_END, 0x23},       {SDLK_HOME, 0x24},   {SDLK_LEFT, 0x25},   {SDLK_UP, 0x26},
+      {SDLK_RIGHT, 0x27},     {SDLK_DOWN, 0x28},   {SDLK_INSERT, 0x2D}, {SDLK_DELETE, 0x2E},
+      {SDLK_LSHIFT, 0x10},    {SDLK_RSHIFT, 0x10}, {SDLK_LCTRL, 0x11},  {SDLK_RCTRL, 0x11},
       {SDLK_LALT, 0x12},      {SDLK_RALT, 0x12},
   };
   for (const Named& named : kNamed) {

@@ -45,9 +45,10 @@ def keyed_canvas(width, height):
 
 
 def is_near_key(rgb):
-    """A colour that is not the key but close enough to read as a pink fringe around it."""
+    """A colour that reads as a pink fringe around a keyed figure: not the key, but with red and
+    blue both well above green, as a blend of the key with the figure would be."""
     r, g, b = rgb
-    return rgb != KEY and r > 180 and b > 180 and g < 110
+    return rgb != KEY and min(r, b) >= g + 64
 
 
 def check_keyed(image, name):

@@ -101,6 +101,7 @@ TEST(BassLibrary, StreamsThatCannotBeMadeGiveZeroAndTheirCode) {
   const BadFile cases[] = {
       {"missing.mp3", BASS_ERROR_FILEOPEN},
       {"garbage.mp3", BASS_ERROR_FILEFORM},
+      {"empty.bin", BASS_ERROR_FILEFORM},
       {"tiny.xm", BASS_ERROR_FILEFORM},
   };
   for (const BadFile& bad : cases) {
@@ -121,6 +122,7 @@ TEST(BassLibrary, MusicThatCannotBeLoadedGivesZeroAndItsCode) {
   const BadFile cases[] = {
       {"missing.xm", BASS_ERROR_FILEOPEN},
       {"garbage.xm", BASS_ERROR_FILEFORM},
+      {"empty.bin", BASS_ERROR_FILEFORM},
       {"tone_44100_stereo.mp3", BASS_ERROR_FILEFORM},
   };
   for (const BadFile& bad : cases) {

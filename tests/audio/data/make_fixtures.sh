@@ -22,3 +22,4 @@ head -c 3000 tone_44100_stereo.mp3 > truncated.mp3
 head -c 200 tiny.xm > truncated.xm
 printf 'This is not a sound file, only some text that pretends to be one.\n' > garbage.mp3
 cp garbage.mp3 garbage.xm
+: > empty.bin

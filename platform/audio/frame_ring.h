@@ -2,6 +2,7 @@
 // stream between its decoder and the mixer. Not thread-safe; the mixer's lock guards it.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -37,17 +38,21 @@ class FrameRing {
 
   // Adds the oldest `frames` frames into `mix` and drops them; the caller keeps within Size().
   void PopInto(float* mix, std::uint32_t frames) {
-    for (std::uint32_t i = 0; i < frames; ++i) {
-      std::uint32_t at = Index(i);
-      mix[i * 2] += samples_[at * 2];
-      mix[i * 2 + 1] += samples_[at * 2 + 1];
-    }
+    // At most two runs: from the head to the end of the storage, then from its start.
+    std::uint32_t firstRun = std::min(frames, Capacity() - head_);
+    AddRun(mix, head_, firstRun);
+    AddRun(mix + std::size_t{firstRun} * 2, 0, frames - firstRun);
     head_ = Index(frames);
     size_ -= frames;
   }
 
  private:
   std::uint32_t Index(std::uint32_t offset) const { return (head_ + offset) % Capacity(); }
+
+  void AddRun(float* mix, std::uint32_t firstFrame, std::uint32_t frames) const {
+    const float* from = samples_.data() + std::size_t{firstFrame} * 2;
+    for (std::size_t i = 0; i < std::size_t{frames} * 2; ++i) mix[i] += from[i];
+  }
 
   std::vector<float> samples_;  // interleaved left, right
   std::uint32_t head_ = 0;      // frame index of the oldest frame

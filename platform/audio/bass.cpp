@@ -119,9 +119,8 @@ BOOL BASS_Stop() {
 
 BOOL BASS_Free() {
   if (library == nullptr) return Fail<BOOL>(BASS_ERROR_INIT);
-  // The host stops pulling first; then the channels and the feeder thread go.
+  // The host stops pulling first; then the feeder thread and the channels go.
   nl::host::Current().CloseAudio();
-  library->Clear();
   library.reset();
   TraceCall("BASS_Free", 0);
   return Succeed<BOOL>(TRUE);

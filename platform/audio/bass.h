@@ -15,6 +15,10 @@
 // - Files are opened with rt::fopen (Windows paths, Windows-1252 names); only files are read
 //   (mem = FALSE), from offset 0 to their end (offset = length = 0).
 // - BASS_MusicPlay and BASS_StreamPlay play the channel from its start, also when it plays already.
+// - At most 64 channels (music and streams) live at once; beyond that BASS_ERROR_NOCHAN.
+// - Trace: BASS_Init, BASS_MusicLoad, BASS_StreamCreateFile, BASS_MusicPlay, BASS_StreamPlay and
+//   BASS_Free write an "audio" event {op, handle, error, file (the path as given)}.
+// - Faults: "BASS_Init" and "BASS_StreamCreateFile" fail with the injected error code.
 #pragma once
 
 #include "platform/win32/win32_types.h"

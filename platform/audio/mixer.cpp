@@ -88,18 +88,6 @@ void Mixer::SetRunning(bool running) {
   running_ = running;
 }
 
-void Mixer::Clear() {
-  std::array<std::unique_ptr<Source>, kSlots> freed;
-  {
-    std::lock_guard guard(lock_);
-    for (std::size_t i = 0; i < slots_.size(); ++i) {
-      freed[i] = std::move(slots_[i].source);
-      slots_[i] = Slot{};
-    }
-  }
-  // The sources close their decoders and files here, outside the lock.
-}
-
 void Mixer::Pull(void* mixer, float* interleaved, std::uint32_t frames) {
   static_cast<Mixer*>(mixer)->Render(interleaved, frames);
 }

@@ -52,8 +52,6 @@ class Mixer {
   bool IsPlaying(std::uint32_t handle, bool& playing);
   // Stopped output is silent and holds every channel where it is.
   void SetRunning(bool running);
-  // Frees every channel.
-  void Clear();
 
   // The host's pull: fills `frames` interleaved stereo frames.
   static void Pull(void* mixer, float* interleaved, std::uint32_t frames);

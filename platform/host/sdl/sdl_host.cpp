@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <thread>
+#include <utility>
 
 #include "platform/host/sdl/picture_fit.h"
 #include "platform/host/sdl/sdl_keys.h"
@@ -29,9 +30,10 @@ void ReportSdlFailure(const char* what) {
 
 SdlHost::SdlHost() = default;
 
-SdlHost::~SdlHost() {
-  if (started_) Finish(0);
-}
+// Finish is the end of a run. The destructor touches nothing of SDL: it may run among the
+// process's exit handlers after the X connection is gone (Xlib exits on a lost connection),
+// when any further call into SDL would wait for the dead server forever.
+SdlHost::~SdlHost() = default;
 
 bool SdlHost::Start() {
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
@@ -103,13 +105,15 @@ const char* SdlHost::RendererName() const {
 }
 
 void SdlHost::CloseWindow() {
-  if (texture_ != nullptr) SDL_DestroyTexture(texture_);
-  if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
-  if (window_ != nullptr) SDL_DestroyWindow(window_);
-  texture_ = nullptr;
-  renderer_ = nullptr;
-  window_ = nullptr;
+  // Forget the objects before destroying them, so that a call made while SDL destroys them
+  // (an exit from inside Xlib) finds nothing left to close.
+  SDL_Texture* texture = std::exchange(texture_, nullptr);
+  SDL_Renderer* renderer = std::exchange(renderer_, nullptr);
+  SDL_Window* window = std::exchange(window_, nullptr);
   textureWidth_ = textureHeight_ = 0;
+  if (texture != nullptr) SDL_DestroyTexture(texture);
+  if (renderer != nullptr) SDL_DestroyRenderer(renderer);
+  if (window != nullptr) SDL_DestroyWindow(window);
 }
 
 void SdlHost::SetCursorVisible(bool visible) {
@@ -258,9 +262,8 @@ bool SdlHost::OpenAudio(AudioPull pull, void* user) {
 
 void SdlHost::CloseAudio() {
   if (audioDevice_ == 0) return;
-  SDL_CloseAudioDevice(audioDevice_);
+  SDL_CloseAudioDevice(std::exchange(audioDevice_, 0));
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
-  audioDevice_ = 0;
   pull_ = nullptr;
 }
 
@@ -274,10 +277,10 @@ void SdlHost::UnlockAudio() {
 
 void SdlHost::Finish(int) {
   if (!started_) return;
+  started_ = false;
   CloseAudio();
   CloseWindow();
   SDL_Quit();
-  started_ = false;
 }
 
 }  // namespace nl::host

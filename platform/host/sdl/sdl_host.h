@@ -30,6 +30,8 @@ class SdlHost final : public Host {
 
   // Starts SDL's video; false (with the reason on stderr) when there is no display.
   bool Start();
+  // Finish (from the Host interface) closes the sound, the window and SDL; the destructor does
+  // not, since it may run among the exit handlers of a process whose display has gone.
   Pacing PacingUsed() const { return pacing_; }
   std::chrono::nanoseconds MeasuredVsyncPeriod() const { return measuredPeriod_; }
   const char* RendererName() const;

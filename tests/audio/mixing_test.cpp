@@ -121,5 +121,32 @@ TEST(Mixer, LoopingMusicKeepsSoundingPastItsEnd) {
   EXPECT_GT(Peak(host.Samples()), 0.05f);
 }
 
+struct Ramping {
+  DWORD flags;
+  bool ramped;
+};
+
+class MusicRamping : public testing::TestWithParam<Ramping> {};
+
+TEST_P(MusicRamping, NotesFadeInOnlyWhenAsked) {
+  RecordingHost host;
+  LibraryOn library(host);
+  HMUSIC music = BASS_MusicLoad(FALSE, Fixture("tiny.xm").c_str(), 0, 0, GetParam().flags);
+  ASSERT_TRUE(BASS_MusicPlay(music));
+  host.Mix(64);
+  // The first note starts at once, on the flat top of its square wave.
+  float first = host.Samples()[0], settled = host.Samples()[2 * 20];
+  ASSERT_GT(settled, 0.05f);
+  if (GetParam().ramped) {
+    EXPECT_LT(first, settled / 2);
+  } else {
+    EXPECT_FLOAT_EQ(first, settled);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Flags, MusicRamping,
+                         testing::Values(Ramping{BASS_MUSIC_LOOP, false},
+                                         Ramping{BASS_MUSIC_LOOP | BASS_MUSIC_RAMP, true}));
+
 }  // namespace
 }  // namespace nl::test

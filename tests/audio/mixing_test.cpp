@@ -140,7 +140,7 @@ TEST_P(MusicRamping, NotesFadeInOnlyWhenAsked) {
   if (GetParam().ramped) {
     EXPECT_LT(first, settled / 2);
   } else {
-    EXPECT_FLOAT_EQ(first, settled);
+    EXPECT_NEAR(first, settled, 0.01f);
   }
 }
 

@@ -3,6 +3,11 @@
 #include "engine/error.h"
 
 #include "platform/ddraw/ddraw_results.h"
+#include "platform/host/diagnostics.h"
+#include "platform/host/headless/headless_host.h"
+#include "platform/win32/user_state.h"
+#include "platform/win32/win32.h"
+#include "tests/engine/trace_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -86,6 +91,30 @@ TEST(QNErrorTest, CopiesAreIndependentAndThrownByValue) {
   } catch (const QN_Error& caught) {
     EXPECT_STREQ(caught.message, "Can't Flip the Surface.\nDDERR_GENERIC");
   }
+}
+
+TEST(QNErrorTest, ShowMessageShowsTheTopmostErrorBoxThenPostsQuit) {
+  nl::host::HeadlessHost host;
+  nl::host::Install(&host);
+  std::FILE* trace = std::tmpfile();
+  nl::diag::TraceTo(trace);
+
+  QN_Error("Unable To Set the Display Mode.\n%s", QN_DDErrorName(DDERR_INVALIDMODE)).ShowMessage();
+
+  auto boxes = nl::test::EventsNamed(nl::test::ReadTrace(trace), "messagebox");
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].Str("caption"), "Zenta Error");
+  EXPECT_EQ(boxes[0].Str("text"), "Unable To Set the Display Mode.\nDDERR_INVALIDMODE");
+  EXPECT_EQ(boxes[0].Int("style"), 0x40010);
+  MSG quit{};
+  EXPECT_TRUE(PeekMessageA(&quit, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(quit.message, WM_QUIT);
+  EXPECT_EQ(quit.wParam, 0u);
+
+  nl::diag::TraceTo(nullptr);
+  std::fclose(trace);
+  nl::win32::ResetUserState();
+  nl::host::Install(nullptr);
 }
 
 }  // namespace

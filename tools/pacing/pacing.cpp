@@ -44,17 +44,23 @@ int main(int argc, char** argv) {
     }
   }
 
+  // An interval counts as on time when it is within a millisecond of one 60 Hz period.
+  constexpr double kPeriodMs = 1000.0 / 60.0;
   double worst = 0, total = 0;
+  int onTime = 0;
   for (int i = 1; i < frames; ++i) {
     double ms = std::chrono::duration<double, std::milli>(presented[i] - presented[i - 1]).count();
     worst = std::max(worst, ms);
     total += ms;
+    if (ms > kPeriodMs - 1.0 && ms < kPeriodMs + 1.0) ++onTime;
   }
-  std::printf(
-      "frames: %d\nmean interval: %.3f ms\nworst interval: %.3f ms\npacing: %s\n", frames,
-      total / (frames - 1), worst,
-      host.PacingUsed() == nl::host::SdlHost::Pacing::RealVsync ? "real vsync" : "deadline timer");
-  std::printf("renderer: %s, vsync presents at start-up: %.3f ms apart\n", host.RendererName(),
+  bool vsync = host.PacingUsed() == nl::host::SdlHost::Pacing::RealVsync;
+  std::printf("frames: %d\n", frames);
+  std::printf("mean interval: %.3f ms\n", total / (frames - 1));
+  std::printf("worst interval: %.3f ms\n", worst);
+  std::printf("on time (within 1 ms of 16.667 ms): %d of %d\n", onTime, frames - 1);
+  std::printf("pacing: %s\n", vsync ? "real vsync" : "deadline timer");
+  std::printf("renderer: %s; vsync presents at start-up came %.3f ms apart\n", host.RendererName(),
               std::chrono::duration<double, std::milli>(host.MeasuredVsyncPeriod()).count());
   host.Finish(0);
   return 0;

@@ -74,16 +74,6 @@ AxisStepper::AxisStepper(const AxisMap& map, int firstDst) {
   source_ = map.mirror ? map.srcBegin + map.srcLength - 1 - k : map.srcBegin + k;
 }
 
-void AxisStepper::Next() {
-  int whole = stepWhole_;
-  remainder_ += stepRemainder_;
-  if (remainder_ >= denominator_) {
-    remainder_ -= denominator_;
-    ++whole;
-  }
-  source_ += direction_ * whole;
-}
-
 bool PlanBlit(const AxisMap& x, const AxisMap& y, const Box& dstClip, const Box& srcBounds,
               BlitPlan& plan) {
   plan.x = x;

@@ -39,7 +39,15 @@ class AxisStepper {
  public:
   AxisStepper(const AxisMap& map, int firstDst);
   int Source() const { return source_; }
-  void Next();
+  void Next() {
+    int whole = stepWhole_;
+    remainder_ += stepRemainder_;
+    if (remainder_ >= denominator_) {
+      remainder_ -= denominator_;
+      ++whole;
+    }
+    source_ += direction_ * whole;
+  }
 
  private:
   std::int64_t remainder_, denominator_, stepRemainder_;

@@ -3,6 +3,7 @@
 #include "platform/ddraw/pixel_loops.h"
 
 #include <cstring>
+#include <vector>
 
 namespace nl::ddraw {
 namespace {
@@ -54,6 +55,17 @@ const std::uint8_t* SourceRow(const SourceRows& src, int y) {
   return src.top + static_cast<std::intptr_t>(y) * src.pitch;
 }
 
+// The source column of each destination column of a stretched or mirrored plan, worked out
+// once per blit into a buffer that only ever grows.
+const int* SourceColumns(const BlitPlan& plan) {
+  static std::vector<int> columns;
+  const auto width = static_cast<std::size_t>(plan.dst.Width());
+  if (columns.size() < width) columns.resize(width);
+  AxisStepper sx(plan.x, plan.dst.left);
+  for (std::size_t i = 0; i < width; ++i, sx.Next()) columns[i] = sx.Source();
+  return columns.data();
+}
+
 template <class Format, class Key>
 void Walk(const BlitPlan& plan, const PixelView& dst, const SourceRows& src, Key key) {
   const int width = plan.dst.Width();
@@ -70,12 +82,12 @@ void Walk(const BlitPlan& plan, const PixelView& dst, const SourceRows& src, Key
     }
     return;
   }
+  const int* columns = SourceColumns(plan);
   for (int y = plan.dst.top; y < plan.dst.bottom; ++y) {
     const std::uint8_t* in = SourceRow(src, plan.y.SourceAt(y));
     std::uint32_t* out = dst.Row(y) + plan.dst.left;
-    AxisStepper sx(plan.x, plan.dst.left);
-    for (int i = 0; i < width; ++i, sx.Next()) {
-      const std::uint32_t p = Format::Pixel(in, sx.Source());
+    for (int i = 0; i < width; ++i) {
+      const std::uint32_t p = Format::Pixel(in, columns[i]);
       if (!key.Skip(p)) out[i] = p;
     }
   }

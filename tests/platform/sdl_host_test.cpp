@@ -6,12 +6,14 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <initializer_list>
 #include <thread>
 #include <vector>
 
 #include "platform/host/sdl/picture_fit.h"
 #include "platform/host/sdl/sdl_host.h"
 #include "platform/host/sdl/sdl_keys.h"
+#include "platform/host/sdl/vsync_probe.h"
 
 namespace {
 
@@ -56,6 +58,40 @@ TEST(SdlKeysTest, KeysTheSystemReadsBecomeVirtualKeys) {
       {SDLK_a, 'A'},       {SDLK_z, 'Z'},       {SDLK_0, '0'},         {SDLK_9, '9'},
       {SDLK_F1, 0x70},     {SDLK_F12, 0x7B},    {SDLK_F13, 0},         {SDLK_CAPSLOCK, 0}};
   for (const Case& c : cases) EXPECT_EQ(nl::host::VirtualKeyFromSdl(c.sdl), c.vk) << c.sdl;
+}
+
+// Intervals in microseconds, repeated from a short pattern to 24 presents.
+std::vector<std::chrono::nanoseconds> Intervals(std::initializer_list<int> pattern) {
+  std::vector<std::chrono::nanoseconds> intervals;
+  while (intervals.size() < 24) {
+    for (int us : pattern) intervals.push_back(std::chrono::microseconds(us));
+  }
+  intervals.resize(24);
+  return intervals;
+}
+
+TEST(VsyncProbeTest, OnlyASteadySixtyHertzBlankCounts) {
+  struct Case {
+    const char* what;
+    std::vector<std::chrono::nanoseconds> intervals;
+    bool real;
+  };
+  std::vector<std::chrono::nanoseconds> oneMissed = Intervals({16667});
+  oneMissed[10] = std::chrono::microseconds(33333);
+  const Case cases[] = {
+      {"60 Hz display", Intervals({16660, 16670, 16675, 16655}), true},
+      {"59.94 Hz display", Intervals({16683}), true},
+      {"SDL's simulated vsync, 16 ms grid", Intervals({16010, 15990, 16005, 16100}), false},
+      {"simulated, sleeps overshooting", Intervals({16000, 17000, 16000, 17000}), false},
+      {"present does not wait", Intervals({120, 90, 150}), false},
+      {"144 Hz display", Intervals({6944}), false},
+      {"75 Hz display", Intervals({13333}), false},
+      {"a missed blank while probing", oneMissed, false},
+      {"no presents", {}, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(nl::host::LooksLikeRealVsync(c.intervals), c.real) << c.what;
+  }
 }
 
 class SdlHostTest : public ::testing::Test {

@@ -60,7 +60,8 @@ int main(int argc, char** argv) {
   std::printf("worst interval: %.3f ms\n", worst);
   std::printf("on time (within 1 ms of 16.667 ms): %d of %d\n", onTime, frames - 1);
   std::printf("pacing: %s\n", vsync ? "real vsync" : "deadline timer");
-  std::printf("renderer: %s; vsync presents at start-up came %.3f ms apart\n", host.RendererName(),
+  std::printf("renderer: %s; vsync presents at start-up came %.3f ms apart (median)\n",
+              host.RendererName(),
               std::chrono::duration<double, std::milli>(host.MeasuredVsyncPeriod()).count());
   host.Finish(0);
   return 0;

@@ -5,12 +5,14 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <thread>
 #include <utility>
 
 #include "platform/host/sdl/picture_fit.h"
 #include "platform/host/sdl/sdl_keys.h"
+#include "platform/host/sdl/vsync_probe.h"
 
 namespace nl::host {
 namespace {
@@ -19,8 +21,7 @@ constexpr unsigned kMbIconError = 0x10;
 constexpr int kIdOk = 1;
 constexpr std::chrono::nanoseconds kRefreshPeriod{1'000'000'000 / kRefreshHz};
 constexpr int kPacingWarmUpFrames = 3;
-constexpr int kPacingProbeFrames = 20;
-constexpr auto kVsyncTolerance = std::chrono::microseconds(300);  // 59-61 Hz
+constexpr int kPacingProbeFrames = 24;
 
 void ReportSdlFailure(const char* what) {
   std::fprintf(stderr, "%s: %s\n", what, SDL_GetError());
@@ -75,25 +76,27 @@ bool SdlHost::OpenWindow(const WindowSpec& spec) {
   return true;
 }
 
-// A renderer that says it has vsync may not wait for a real vertical blank: SDL simulates vsync
-// with a millisecond sleep where the driver has none (62.5 Hz), and some drivers ignore the
-// request. Time a few presents and keep vsync only when they come at the 60 Hz refresh that the
-// show expects; otherwise turn it off and pace with the deadline timer.
+// Times a few vsync presents and keeps vsync only when they come at a real 60 Hz vertical
+// blank; otherwise turns it off and paces with the deadline timer.
 void SdlHost::MeasurePacing() {
   pacing_ = Pacing::DeadlineTimer;
   measuredPeriod_ = std::chrono::nanoseconds(0);
   SDL_RendererInfo info;
   if (SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC)) {
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    Clock::time_point first{};
-    for (int i = 0; i < kPacingWarmUpFrames + kPacingProbeFrames; ++i) {
+    std::array<std::chrono::nanoseconds, kPacingProbeFrames> intervals;
+    Clock::time_point previous{};
+    for (int i = -kPacingWarmUpFrames; i < kPacingProbeFrames; ++i) {
       SDL_RenderClear(renderer_);
       SDL_RenderPresent(renderer_);
-      if (i == kPacingWarmUpFrames - 1) first = Clock::now();
+      Clock::time_point now = Clock::now();
+      if (i >= 0) intervals[i] = now - previous;
+      previous = now;
     }
-    measuredPeriod_ = (Clock::now() - first) / kPacingProbeFrames;
-    auto error = measuredPeriod_ - kRefreshPeriod;
-    if (std::chrono::abs(error) < kVsyncTolerance) pacing_ = Pacing::RealVsync;
+    std::array<std::chrono::nanoseconds, kPacingProbeFrames> sorted = intervals;
+    std::sort(sorted.begin(), sorted.end());
+    measuredPeriod_ = sorted[kPacingProbeFrames / 2];
+    if (LooksLikeRealVsync(intervals)) pacing_ = Pacing::RealVsync;
   }
   if (pacing_ == Pacing::DeadlineTimer) SDL_RenderSetVSync(renderer_, 0);
 }

@@ -68,7 +68,7 @@ class SdlHost final : public Host {
   SDL_Texture* texture_ = nullptr;
   int textureWidth_ = 0, textureHeight_ = 0;
   Pacing pacing_ = Pacing::DeadlineTimer;
-  std::chrono::nanoseconds measuredPeriod_{0};  // of vsync presents at start-up; 0: no vsync
+  std::chrono::nanoseconds measuredPeriod_{0};  // median of vsync presents at start-up; 0: none
 
   std::uint32_t audioDevice_ = 0;
   AudioPull pull_ = nullptr;

@@ -21,10 +21,21 @@ std::uint64_t PixelsOf(const std::uint8_t* data, std::size_t size) {
   return std::uint64_t{BigEndian(data + 16)} * BigEndian(data + 20);
 }
 
+// A chunk that claims far more bytes than the input holds makes libpng allocate and clear that
+// much before it finds the file short: slow, and libpng's own business.
+bool ClaimsHugeChunk(const std::uint8_t* data, std::size_t size) {
+  for (std::size_t pos = 8; pos + 8 <= size;) {
+    const std::uint32_t length = BigEndian(data + pos);
+    if (length > (1u << 20)) return true;
+    pos += 12 + std::size_t{length};
+  }
+  return false;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (PixelsOf(data, size) > nl::fuzz::kMaxPixels) return 0;
+  if (PixelsOf(data, size) > nl::fuzz::kMaxPixels || ClaimsHugeChunk(data, size)) return 0;
   const char* path = nl::fuzz::WriteInput(data, size);
   QN_CBitmap bitmap;
   bitmap.CreateSurfaceFromPNG(path);

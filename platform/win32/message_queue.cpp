@@ -10,11 +10,6 @@ namespace {
 
 constexpr LPARAM kKeyUpFlags = (LPARAM{1} << 30) | (LPARAM{1} << 31);
 
-LPARAM PackWords(int low, int high) {
-  auto word = [](int value) { return static_cast<std::uint32_t>(static_cast<WORD>(value)); };
-  return static_cast<LPARAM>(word(low) | (word(high) << 16));
-}
-
 HWND HostWindow() {
   for (const auto& [handle, window] : User().windows) {
     if (window->hostWindowOpen) return handle;
@@ -44,7 +39,7 @@ void EnqueueHostEvent(const host::InputEvent& event) {
         POINT origin = ClientOrigin(*window);
         window->x += event.x - origin.x;
         window->y += event.y - origin.y;
-        Post(hostWindow, WM_MOVE, 0, PackWords(event.x, event.y));
+        Post(hostWindow, WM_MOVE, 0, MakeLParam(event.x, event.y));
       }
       break;
     case host::InputKind::Resized:
@@ -53,7 +48,7 @@ void EnqueueHostEvent(const host::InputEvent& event) {
         window->outerHeight += event.height - window->clientHeight;
         window->clientWidth = event.width;
         window->clientHeight = event.height;
-        Post(hostWindow, WM_SIZE, 0, PackWords(event.width, event.height));
+        Post(hostWindow, WM_SIZE, 0, MakeLParam(event.width, event.height));
       }
       break;
   }

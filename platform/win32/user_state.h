@@ -45,6 +45,12 @@ Window* FindWindow(HWND handle);
 // The client area's top-left corner on the screen.
 POINT ClientOrigin(const Window& window);
 
+// Two 16-bit words in one LPARAM, low first: positions (WM_MOVE) and sizes (WM_SIZE).
+inline LPARAM MakeLParam(int low, int high) {
+  auto word = [](int value) { return static_cast<std::uint32_t>(static_cast<WORD>(value)); };
+  return static_cast<LPARAM>(word(low) | (word(high) << 16));
+}
+
 // Lower-case form of a class name: Windows matches class names without regard to case.
 std::string LowerCase(const char* name);
 

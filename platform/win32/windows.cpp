@@ -13,11 +13,6 @@ namespace {
 
 constexpr WPARAM kSizeRestored = 0;
 
-LPARAM PackPoint(int low, int high) {
-  auto word = [](int value) { return static_cast<std::uint32_t>(static_cast<WORD>(value)); };
-  return static_cast<LPARAM>(word(low) | (word(high) << 16));
-}
-
 bool Framed(const Window& window) {
   return (window.style & WS_POPUP) == 0;
 }
@@ -40,13 +35,15 @@ void Reveal(Window& window) {
   HWND handle = window.handle;
   window.visible = true;
   SendMessageA(handle, WM_SHOWWINDOW, TRUE, 0);
-  if (!window.everShown && FindWindow(handle) != nullptr) {
-    window.everShown = true;
-    POINT origin = ClientOrigin(window);
-    SendMessageA(handle, WM_MOVE, 0, PackPoint(origin.x, origin.y));
+  // Each message may destroy the window: look it up again after every one.
+  Window* shown = FindWindow(handle);
+  if (shown != nullptr && !shown->everShown) {
+    shown->everShown = true;
+    POINT origin = ClientOrigin(*shown);
+    SendMessageA(handle, WM_MOVE, 0, MakeLParam(origin.x, origin.y));
     if (Window* still = FindWindow(handle)) {
       SendMessageA(handle, WM_SIZE, kSizeRestored,
-                   PackPoint(still->clientWidth, still->clientHeight));
+                   MakeLParam(still->clientWidth, still->clientHeight));
     }
   }
   if (User().focus == nullptr && FindWindow(handle) != nullptr) SetFocus(handle);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ostream>
 #include <vector>
 
 #include "platform/audio/bass.h"
@@ -125,6 +126,10 @@ struct Ramping {
   DWORD flags;
   bool ramped;
 };
+
+std::ostream& operator<<(std::ostream& out, const Ramping& ramping) {
+  return out << "flags " << ramping.flags;
+}
 
 class MusicRamping : public testing::TestWithParam<Ramping> {};
 

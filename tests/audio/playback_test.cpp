@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 
 #include "platform/audio/bass.h"
 #include "platform/host/headless/headless_host.h"
@@ -11,14 +12,29 @@ namespace nl::test {
 namespace {
 
 // Polls the channel until it stops, presenting a frame between polls or not; returns the
-// virtual time that passed, in sample frames.
+// virtual time that passed, in sample frames. Without frames, only the poll itself can let time
+// pass; a poll that did not would leave the channel playing for ever.
 std::uint64_t PollUntilStopped(host::HeadlessHost& host, DWORD channel, bool presentFrames) {
+  constexpr int kEnoughPolls = 1000000;
   const std::uint32_t pixel = 0;
   std::uint64_t start = host.SamplesNow();
-  while (BASS_ChannelIsActive(channel) == BASS_ACTIVE_PLAYING) {
+  for (int polls = 0; BASS_ChannelIsActive(channel) == BASS_ACTIVE_PLAYING; ++polls) {
+    if (polls == kEnoughPolls) {
+      ADD_FAILURE() << "still playing after " << polls << " polls";
+      break;
+    }
     if (presentFrames) host::PresentFrame(&pixel, 1, 1, 4);
   }
   return host.SamplesNow() - start;
+}
+
+// Polls the channel, one millisecond of virtual time per poll, until `samples` have passed.
+void PollFor(host::HeadlessHost& host, DWORD channel, std::uint64_t samples) {
+  std::uint64_t end = host.SamplesNow() + samples;
+  for (std::uint64_t polls = 0; host.SamplesNow() < end; ++polls) {
+    ASSERT_LE(polls, samples) << "a poll let no time pass";
+    BASS_ChannelIsActive(channel);
+  }
 }
 
 struct Clip {
@@ -26,6 +42,10 @@ struct Clip {
   bool presentFrames;
   std::uint64_t block;  // the most virtual time one poll can let pass, in sample frames
 };
+
+std::ostream& operator<<(std::ostream& out, const Clip& clip) {
+  return out << clip.fixture << (clip.presentFrames ? " with frames" : " with polls alone");
+}
 
 class ClipInVirtualTime : public testing::TestWithParam<Clip> {};
 
@@ -85,13 +105,17 @@ TEST(MusicInVirtualTime, AShortenedModuleLoadsAsFarAsItGoesOrNotAtAll) {
     return;
   }
   ASSERT_TRUE(BASS_MusicPlay(music));
-  while (host.SamplesNow() < 44100) BASS_ChannelIsActive(music);
+  PollFor(host, music, 44100);
 }
 
 struct Music {
   DWORD flags;
   bool stillActiveAfterTwoSeconds;
 };
+
+std::ostream& operator<<(std::ostream& out, const Music& music) {
+  return out << "flags " << music.flags;
+}
 
 class MusicInVirtualTime : public testing::TestWithParam<Music> {};
 
@@ -101,7 +125,7 @@ TEST_P(MusicInVirtualTime, LoopsOnlyWhenAsked) {
   HMUSIC music = BASS_MusicLoad(FALSE, Fixture("tiny.xm").c_str(), 0, 0, GetParam().flags);
   ASSERT_NE(music, 0u);
   ASSERT_TRUE(BASS_MusicPlay(music));
-  while (host.SamplesNow() < 2 * 44100) BASS_ChannelIsActive(music);  // each poll: 1 ms
+  PollFor(host, music, 2 * 44100);
   EXPECT_EQ(BASS_ChannelIsActive(music) == BASS_ACTIVE_PLAYING,
             GetParam().stillActiveAfterTwoSeconds);
 }

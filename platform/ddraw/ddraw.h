@@ -12,9 +12,16 @@
 // - Memory: surfaces asking for DDSCAPS_VIDEOMEMORY come out of a fixed video-memory budget
 //   (beyond it DDERR_OUTOFVIDEOMEMORY); DDSCAPS_SYSTEMMEMORY and unqualified off-screen surfaces
 //   use the heap. New surfaces are black.
+// - Primary surfaces: under DDSCL_EXCLUSIVE the primary has the display mode's size (the
+//   desktop's without a mode). Under DDSCL_NORMAL it stands for the whole desktop; with a clipper
+//   that follows a window, blits onto it take screen coordinates, are cut to the window's client
+//   area, and its pixels are that client area.
 // - Presenting: Flip of the primary flip chain, or any blit onto a primary surface, shows the
-//   picture through the host and returns at the next vertical blank. Flip never answers
-//   DDERR_WASSTILLDRAWING.
+//   picture (the display mode's, or the client area's) through the host and returns at the next
+//   vertical blank. Flip never answers DDERR_WASSTILLDRAWING.
+// - Colour keys compare the 24 colour bits; a keyed blit from a surface without a key copies
+//   every pixel. While a surface's device context is out, blits and flips that involve it answer
+//   DDERR_SURFACEBUSY.
 // - Every operation named in diagnostics.h can be made to fail through fault injection.
 #pragma once
 

@@ -38,14 +38,21 @@ constexpr int TRANSPARENT = 1;
 constexpr int OPAQUE = 2;
 constexpr int GDI_ERROR = -1;
 
-// Copies a DIB (BI_RGB, 24 or 32 bits per pixel, rows padded to 4 bytes) into the device
-// context's surface, stretching the source rectangle onto the destination rectangle. Returns
-// the number of scan lines copied, or 0 on failure.
+// Copies a DIB (BI_RGB, 24 or 32 bits per pixel, rows padded to 4 bytes; biHeight positive for
+// bottom-up rows, negative for top-down) into the device context's surface, stretching the
+// source rectangle onto the destination rectangle (nearest pixel). As on Windows, the source
+// rectangle of a bottom-up DIB is measured from its lower-left corner, and a negative width or
+// height mirrors. Drawing is clipped to the surface and to the bitmap; the fourth byte of 32-bit
+// pixels is ignored. Returns the number of source scan lines, or 0 on failure (a dead device
+// context, null pointers, another format, usage or raster operation).
 int StretchDIBits(HDC hdc, int xDest, int yDest, int DestWidth, int DestHeight, int xSrc, int ySrc,
                   int SrcWidth, int SrcHeight, const void* lpBits, const BITMAPINFO* lpbmi,
                   UINT iUsage, DWORD rop);
-// Returns the previous mode, or 0 on failure.
+// TRANSPARENT or OPAQUE (the default of a new device context). Returns the previous mode, or 0 on
+// failure.
 int SetBkMode(HDC hdc, int mode);
-// Draws text with the built-in bitmap font (printable ASCII), black by default; the background
-// is left as it is in TRANSPARENT mode and filled white in OPAQUE mode.
+// Draws c characters with the built-in bitmap font (printable ASCII, 6 x 8 pixel cells, other
+// bytes shown as '?'), in black, the top-left corner of the first cell at (x, y), clipped to the
+// surface. The background is left as it is in TRANSPARENT mode and each cell is filled white in
+// OPAQUE mode.
 BOOL TextOutA(HDC hdc, int x, int y, LPCSTR lpString, int c);

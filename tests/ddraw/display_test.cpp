@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/ddraw/test_hooks.h"
+#include "platform/host/diagnostics.h"
 #include "platform/win32/win32.h"
 #include "tests/ddraw/ddraw_fixture.h"
 
@@ -294,6 +295,11 @@ TEST_F(Direct3DTest, ZBufferFormatsComeWithAndWithoutStencil) {
   EXPECT_FALSE(offered.empty());
   EXPECT_FALSE(OffersPlainDepth());
 
+  offered.clear();
+  nl::diag::InjectFault("EnumZBufferFormats", 1, DDERR_NO3D);
+  EXPECT_EQ(d3d->EnumZBufferFormats(IID_IDirect3DHALDevice, Collect, nullptr), DDERR_NO3D);
+  EXPECT_TRUE(offered.empty());
+
   EXPECT_EQ(d3d->EnumZBufferFormats(IID_IDirectDraw7, Collect, nullptr), DDERR_INVALIDPARAMS);
   EXPECT_EQ(d3d->EnumZBufferFormats(IID_IDirect3DHALDevice, nullptr, nullptr), DDERR_INVALIDPARAMS);
 }
@@ -310,6 +316,9 @@ TEST_F(Direct3DTest, DeviceNeedsARenderTargetAndHoldsIt) {
       Desc(DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT, DDSCAPS_3DDEVICE | DDSCAPS_VIDEOMEMORY, 4, 4);
   IDirectDrawSurface7* target = nullptr;
   ASSERT_EQ(dd->CreateSurface(&desc, &target, nullptr), DD_OK);
+  nl::diag::InjectFault("CreateDevice", 1, DDERR_NO3D);
+  EXPECT_EQ(d3d->CreateDevice(IID_IDirect3DRGBDevice, target, &device), DDERR_NO3D);
+  EXPECT_EQ(device, nullptr);
   ASSERT_EQ(d3d->CreateDevice(IID_IDirect3DRGBDevice, target, &device), DD_OK);
   EXPECT_EQ(target->Release(), 1u) << "the device holds its render target";
   EXPECT_GT(nl::ddraw::VideoMemoryInUse(), 0u);

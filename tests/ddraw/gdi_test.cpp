@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/gdi/gdi.h"
+#include "platform/host/diagnostics.h"
 #include "tests/ddraw/ddraw_fixture.h"
 
 namespace {
@@ -280,6 +281,27 @@ TEST_F(GdiTest, TextIsClippedToTheSurface) {
   EXPECT_FALSE(TextOutA(dc, 0, 0, nullptr, 1));
   EXPECT_FALSE(TextOutA(dc, 0, 0, "M", -1));
   EXPECT_EQ(SetBkMode(dc, 3), 0);
+  ASSERT_EQ(surface->ReleaseDC(dc), DD_OK);
+}
+
+TEST_F(GdiTest, InjectedFaultsFailTheChosenCall) {
+  IDirectDrawSurface7* surface = Make(2, 2);
+  Dib dib({"RG"}, 24, true);
+  HDC dc = Open(surface);
+  nl::diag::InjectFault("StretchDIBits", 1, 1);
+  nl::diag::InjectFault("SetBkMode", 1, 1);
+  nl::diag::InjectFault("TextOutA", 1, 1);
+  EXPECT_EQ(StretchDIBits(dc, 0, 0, 2, 1, 0, 0, 2, 1, dib.bytes.data(), &dib.info, DIB_RGB_COLORS,
+                          SRCCOPY),
+            0);
+  EXPECT_EQ(SetBkMode(dc, TRANSPARENT), 0);
+  EXPECT_FALSE(TextOutA(dc, 0, 0, "A", 1));
+  EXPECT_EQ(Read(surface), (Lines{"..", ".."}));
+  EXPECT_EQ(StretchDIBits(dc, 0, 0, 2, 1, 0, 0, 2, 1, dib.bytes.data(), &dib.info, DIB_RGB_COLORS,
+                          SRCCOPY),
+            1);
+  EXPECT_EQ(SetBkMode(dc, TRANSPARENT), OPAQUE);
+  EXPECT_TRUE(TextOutA(dc, 0, 0, "A", 1));
   ASSERT_EQ(surface->ReleaseDC(dc), DD_OK);
 }
 

@@ -7,6 +7,7 @@
 #include "platform/ddraw/test_hooks.h"
 #include "platform/gdi/gdi.h"
 #include "platform/host/diagnostics.h"
+#include "platform/runtime/runtime.h"
 #include "tests/ddraw/ddraw_fixture.h"
 
 namespace {
@@ -277,6 +278,38 @@ TEST_F(SurfaceTest, EveryOperationAnswersAnInjectedFaultOnTheChosenCall) {
       {"SetDisplayMode",
        [](IDirectDraw7* d, auto*, auto*) { return d->SetDisplayMode(640, 480, 32, 0, 0); }},
       {"SetClipper", [](auto*, auto* x, auto*) { return x->SetClipper(nullptr); }},
+      {"SetCooperativeLevel",
+       [](IDirectDraw7* d, auto*, auto*) { return d->SetCooperativeLevel(nullptr, DDSCL_NORMAL); }},
+      {"CreateClipper",
+       [](IDirectDraw7* d, auto*, auto*) {
+         IDirectDrawClipper* c = nullptr;
+         const HRESULT r = d->CreateClipper(0, &c, nullptr);
+         if (c) c->Release();
+         return r;
+       }},
+      {"QueryInterface",
+       [](IDirectDraw7* d, auto*, auto*) {
+         void* out = nullptr;
+         const HRESULT r = d->QueryInterface(IID_IDirectDraw7, &out);
+         if (out) d->Release();
+         return r;
+       }},
+      {"DirectDrawCreateEx",
+       [](auto*, auto*, auto*) {
+         void* out = nullptr;
+         const HRESULT r = DirectDrawCreateEx(nullptr, &out, IID_IDirectDraw7, nullptr);
+         if (out) static_cast<IDirectDraw7*>(out)->Release();
+         return r;
+       }},
+      {"GetAttachedSurface",
+       [](auto*, auto* x, auto*) {
+         DDSCAPS2 caps{DDSCAPS_BACKBUFFER, 0, 0, 0};
+         IDirectDrawSurface7* found = nullptr;
+         return x->GetAttachedSurface(&caps, &found);
+       }},
+      {"AddAttachedSurface", [](auto*, auto* x, auto* y) { return x->AddAttachedSurface(y); }},
+      {"ReleaseDC", [](auto*, auto* x, auto*) { return x->ReleaseDC(nullptr); }},
+      {"Flip", [](auto*, auto* x, auto*) { return x->Flip(nullptr, 0); }},
   };
   for (const FaultCase& c : cases) {
     nl::diag::ClearFaults();
@@ -292,6 +325,10 @@ TEST_F(SurfaceTest, TraceNamesSurfacesAndBlits) {
   std::FILE* trace = std::tmpfile();
   ASSERT_NE(trace, nullptr);
   nl::diag::TraceTo(trace);
+  std::FILE* picture = rt::fopen(NL_SOURCE_DIR "/tests/ddraw/CMakeLists.txt", "rb");
+  ASSERT_NE(picture, nullptr);
+  IDirectDrawSurface7* filled = Make(1, 1);
+  rt::fclose(picture);
   IDirectDrawSurface7* dst = Make(4, 3, kVideo);
   IDirectDrawSurface7* src = Make(2, 2);
   ASSERT_EQ(dst->BltFast(1, 1, src, nullptr, DDBLTFAST_SRCCOLORKEY), DD_OK);
@@ -303,7 +340,13 @@ TEST_F(SurfaceTest, TraceNamesSurfacesAndBlits) {
   while (std::fgets(buffer, sizeof buffer, trace) != nullptr) text += buffer;
   std::fclose(trace);
   EXPECT_NE(text.find("{\"event\":\"surface\",\"id\":"), std::string::npos) << text;
-  EXPECT_NE(text.find("\"width\":4,\"height\":3"), std::string::npos) << text;
+  EXPECT_NE(text.find("\"width\":4,\"height\":3,\"caps\":"), std::string::npos) << text;
+  EXPECT_NE(text.find("\"file\":\"" NL_SOURCE_DIR "/tests/ddraw/CMakeLists.txt\""),
+            std::string::npos)
+      << text;
+  EXPECT_EQ(text.find("\"file\"", text.find("\"width\":4")), std::string::npos)
+      << "only while the file is open";
+  EXPECT_NE(filled, nullptr);
   EXPECT_NE(text.find("\"event\":\"bltfast\""), std::string::npos) << text;
   EXPECT_NE(text.find("\"dstRect\":[1,1,3,3],\"srcRect\":[0,0,2,2],\"flags\":1"), std::string::npos)
       << text;

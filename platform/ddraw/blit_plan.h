@@ -22,6 +22,17 @@ struct Box {
   static Box Intersect(const Box& a, const Box& b);
 };
 
+// Coordinates beyond this are refused before any arithmetic on them can overflow.
+constexpr int kCoordinateLimit = 1 << 28;
+
+inline bool WithinLimits(long long v) {
+  return v >= -kCoordinateLimit && v <= kCoordinateLimit;
+}
+inline bool WithinLimits(const Box& b) {
+  return WithinLimits(b.left) && WithinLimits(b.top) && WithinLimits(b.right) &&
+         WithinLimits(b.bottom);
+}
+
 // One axis: destination cells [dstBegin, dstBegin + dstLength) take source cells
 // [srcBegin, srcBegin + srcLength), nearest neighbour by cell centre, the source reversed when
 // mirrored. Lengths are positive.

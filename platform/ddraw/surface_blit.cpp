@@ -87,7 +87,7 @@ void Draw(SurfaceObject& dst, SurfaceObject& src, const Box& srcBox, AxisMap x, 
 HRESULT DestinationArea(SurfaceObject& dst, const RECT* rect, Box& dstBox, Box& clip) {
   const Box surfaceBox{0, 0, dst.width, dst.height};
   dstBox = rect != nullptr ? FromRect(*rect) : surfaceBox;
-  if (dstBox.Empty()) return DDERR_INVALIDRECT;
+  if (dstBox.Empty() || !nl::ddraw::WithinLimits(dstBox)) return DDERR_INVALIDRECT;
   dst.FollowWindow();
   const Box screen = dst.IsPrimary() ? dst.ScreenArea() : surfaceBox;
   if (dst.clipper != nullptr) {

@@ -48,6 +48,9 @@ int StretchDIBits(HDC hdc, int xDest, int yDest, int DestWidth, int DestHeight, 
   const BITMAPINFOHEADER& header = lpbmi->bmiHeader;
   if (!SupportedHeader(header) || iUsage != DIB_RGB_COLORS || rop != SRCCOPY) return 0;
   if (DestWidth == 0 || DestHeight == 0 || SrcWidth == 0 || SrcHeight == 0) return 0;
+  for (int v : {xDest, yDest, DestWidth, DestHeight, xSrc, ySrc, SrcWidth, SrcHeight}) {
+    if (!nl::ddraw::WithinLimits(v)) return 0;
+  }
 
   const int width = header.biWidth;
   const int height = std::abs(header.biHeight);

@@ -52,8 +52,14 @@ BOOL TextOutA(HDC hdc, int x, int y, LPCSTR lpString, int c) {
   if (nl::diag::FaultFor("TextOutA").has_value()) return FALSE;
   const HDC__* dc = nl::gdi::LiveDC(hdc);
   if (dc == nullptr || c < 0 || (lpString == nullptr && c > 0)) return FALSE;
+  // Cells wholly off the surface are skipped before their coordinates are worked out in int.
+  const long long top = y;
+  if (top >= dc->target.height || top + nl::gdi::kCellHeight <= 0) return TRUE;
   for (int i = 0; i < c; ++i) {
-    DrawCell(*dc, x + i * nl::gdi::kCellWidth, y, static_cast<unsigned char>(lpString[i]));
+    const long long left = x + static_cast<long long>(i) * nl::gdi::kCellWidth;
+    if (left >= dc->target.width) break;
+    if (left + nl::gdi::kCellWidth <= 0) continue;
+    DrawCell(*dc, static_cast<int>(left), y, static_cast<unsigned char>(lpString[i]));
   }
   return TRUE;
 }

@@ -1,5 +1,6 @@
 // Blt and BltFast on tiny surfaces: where pixels land, which rectangles are refused, stretching
 // and mirrors, colour keys, clipping to a clipper, and blits of a surface onto itself.
+#include <cstdint>
 #include <optional>
 
 #include "tests/ddraw/ddraw_fixture.h"
@@ -148,6 +149,8 @@ TEST_F(BlitTest, ClipperCutsTheDestinationAndKeepsTheSourceMapping) {
   EXPECT_EQ(Read(dst), (Lines{"BYRR", "..RR"}));
   RECT outside{5, 5, 8, 8};
   EXPECT_EQ(dst->Blt(&outside, src, nullptr, 0, nullptr), DD_OK);
+  RECT huge{INT32_MIN, 0, INT32_MAX, 1};
+  EXPECT_EQ(dst->Blt(&huge, src, nullptr, 0, nullptr), DDERR_INVALIDRECT);
   EXPECT_EQ(Read(dst), (Lines{"BYRR", "..RR"}));
 }
 

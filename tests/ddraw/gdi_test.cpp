@@ -207,6 +207,12 @@ TEST_F(GdiTest, StretchDIBitsRefusesWhatItDoesNotDraw) {
   EXPECT_EQ(call(dib.info, 1 /* palette colours */, SRCCOPY, dib.bytes.data()), 0);
   EXPECT_EQ(call(dib.info, DIB_RGB_COLORS, 0x00EE0086, dib.bytes.data()), 0);
   EXPECT_EQ(call(dib.info, DIB_RGB_COLORS, SRCCOPY, nullptr), 0);
+  EXPECT_EQ(StretchDIBits(dc, 0, 0, INT32_MIN, 1, 0, 0, 2, 1, dib.bytes.data(), &dib.info,
+                          DIB_RGB_COLORS, SRCCOPY),
+            0);
+  EXPECT_EQ(StretchDIBits(dc, INT32_MAX, 0, 2, 1, 0, 0, 2, 1, dib.bytes.data(), &dib.info,
+                          DIB_RGB_COLORS, SRCCOPY),
+            0);
   EXPECT_EQ(StretchDIBits(nullptr, 0, 0, 2, 1, 0, 0, 2, 1, dib.bytes.data(), &dib.info,
                           DIB_RGB_COLORS, SRCCOPY),
             0);
@@ -274,6 +280,9 @@ TEST_F(GdiTest, TextIsClippedToTheSurface) {
   ASSERT_TRUE(TextOutA(dc, -3, -4, "M", 1));
   ASSERT_TRUE(TextOutA(dc, 4, 3, "MMMM", 4));
   ASSERT_TRUE(TextOutA(dc, -100, 100, "M", 1));
+  ASSERT_TRUE(TextOutA(dc, INT32_MAX - 2, 0, "MM", 2));
+  ASSERT_TRUE(TextOutA(dc, INT32_MIN, INT32_MAX, "MM", 2));
+  ASSERT_TRUE(TextOutA(dc, INT32_MIN, 0, "MM", 2));
   const Lines rows = Read(surface);
   EXPECT_GT(Count(Block(rows, 0, 0, 3, 4), '.'), 0);
   EXPECT_GT(Count(Block(rows, 4, 3, 2, 3), '.'), 0);

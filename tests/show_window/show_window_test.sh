@@ -2,25 +2,29 @@
 # The whole program in a real window: nopalum on its own X server shows the same picture as
 # nopalum-render, and a real Escape key press ends it with exit code 0.
 #
-# The card is a copy whose opening stands still (make_still_card.sh): beat 1 shows one picture for
-# 3 s, beats 2 to 16 another one for many seconds. nopalum-render plays the same copy up to just
-# after beat 1 and gives both pictures. A screenshot of the screen (1280 x 960, where the host
-# scales the 640 x 480 picture by exactly 2 without filtering) is taken back to 640 x 480 by
-# keeping one pixel of each 2 x 2 block, and must match the rendered picture of beats 2 to 16
-# while it clearly differs from the one of beat 1, which shows that the comparison can fail.
-# Then Escape is pressed once and the time until the process has ended is printed.
-#   show_window_test.sh <nopalum> <nopalum-render> <card> [inside <work folder>]
+# The card is a copy whose opening stands still (make_still_card.sh): beat 1 shows one picture
+# for 3 s, beats 2 to 8 another one, the fridge with the eyes, for about 20 s. nopalum-render plays
+# the copy to the first frames of beat 2 and gives both pictures. Then nopalum plays it full
+# screen on a 1280 x 960 screen, where the host scales the 640 x 480 picture by exactly 2 without
+# filtering; each screenshot is taken back to 640 x 480 by keeping one pixel of each 2 x 2 block.
+# A screenshot must come to match the rendered fridge with the eyes, and that same screenshot must
+# not match two others: the picture of beat 1 (clearly different) and the fridge without the eyes
+# (a near miss, as a sprite that failed to show would give). Then Escape is pressed once, and the
+# time until the process has ended is printed.
+#   show_window_test.sh <nopalum> <nopalum-render> <card>
 set -euo pipefail
 nopalum=$1
 render=$2
 card=$3
 here=$(cd "$(dirname "$0")" && pwd)
 
-readonly SCREEN_WIDTH=1280 SCREEN_HEIGHT=960
-readonly MATCH_BELOW=0.02    # mean absolute difference, 0 to 1, of the same picture
-readonly DIFFER_ABOVE=0.10   # ... and of a clearly different one
-readonly RENDER_UNTIL_MS=3500  # virtual time: all of beat 1 and the first frames of beat 2
-readonly WINDOW_WAIT_S=30 RENDER_WAIT_S=120 STILL_WAIT_S=60 EXIT_WAIT_S=10
+readonly SCREEN=1280x960
+readonly FUZZ=5%                # a pixel is off when a channel differs by more than this
+readonly SAME_MAX_PIXELS_OFF=50 # of 307200
+readonly SAME_MAX_MEAN=0.02     # mean absolute difference, 0 to 1
+readonly OTHER_MIN_MEAN=0.10
+readonly RENDER_UNTIL_MS=3500   # virtual time: all of beat 1 and the first frames of beat 2
+readonly WINDOW_WAIT_S=30 STILL_WAIT_S=60 EXIT_WAIT_S=10
 
 fail() {
   echo "FAIL: $*" >&2
@@ -31,16 +35,36 @@ now_ms() {
   echo $(($(date +%s%N) / 1000000))
 }
 
-# Normalised mean absolute difference of two pictures of the same size.
-difference() {
-  local out
-  out=$(compare -metric MAE "$1" "$2" null: 2>&1 || true)
-  [[ $out =~ \(([0-9.e+-]+)\) ]] || fail "cannot compare $1 with $2: $out"
-  echo "${BASH_REMATCH[1]}"
+# compare's figure for two pictures of the same size: metric MAE gives "abs (normalised)", the
+# normalised one is kept; metric AE gives the count of pixels off.
+measure() {
+  local metric=$1 out
+  out=$(compare -metric "$metric" -fuzz "$FUZZ" "$2" "$3" null: 2>&1 || true)
+  if [[ $metric == MAE && $out =~ \(([0-9.e+-]+)\) ]] || [[ $metric == AE && $out =~ ^([0-9]+)$ ]]
+  then
+    echo "${BASH_REMATCH[1]}"
+  else
+    fail "cannot compare $2 with $3: $out"
+  fi
 }
 
 below() {
   awk -v a="$1" -v b="$2" 'BEGIN { exit !(a < b) }'
+}
+
+# "mean <MAE> off <pixels>" of two pictures, and whether they count as the same picture.
+difference() {
+  echo "mean $(measure MAE "$1" "$2") off $(measure AE "$1" "$2")"
+}
+same() {
+  local words
+  read -ra words <<<"$1"
+  below "${words[1]}" "$SAME_MAX_MEAN" && ((words[3] < SAME_MAX_PIXELS_OFF))
+}
+mean_of() {
+  local words
+  read -ra words <<<"$1"
+  echo "${words[1]}"
 }
 
 # Waits up to $2 seconds for process $1 to end; true when it has.
@@ -53,63 +77,61 @@ ended_within() {
 }
 
 if [[ ${4:-} != inside ]]; then
-  for tool in xvfb-run xdotool import compare mogrify awk; do
+  for tool in xvfb-run xdotool import compare mogrify awk timeout; do
     command -v "$tool" >/dev/null || fail "$tool is not installed"
   done
   work=$(mktemp -d)
   trap 'rm -rf "$work"' EXIT
   "$here/make_still_card.sh" "$card" "$work/card"
-  # The last resort against a hang: everything in the group is ended after 150 s.
+
+  if ! timeout -k 5 120 "$render" --card "$work/card" --frames "$work/frames" \
+    --escape-at-ms "$RENDER_UNTIL_MS" >"$work/render.log" 2>&1; then
+    cat "$work/render.log" >&2
+    fail "nopalum-render did not play the card to its Escape"
+  fi
+  cp "$work/frames/000001.png" "$work/beat1.png"
+  cp "$(ls "$work"/frames/*.png | tail -n 1)" "$work/still.png"
+  cp "$work/card/Artworks/vd-nopalum-fondfrigo.jpg" "$work/fridge_alone.jpg"
+  # The fixture itself must tell the three pictures apart.
+  apart=$(difference "$work/beat1.png" "$work/still.png")
+  below "$OTHER_MIN_MEAN" "$(mean_of "$apart")" || fail "beats 1 and 2 look alike: $apart"
+  apart=$(difference "$work/fridge_alone.jpg" "$work/still.png")
+  ! same "$apart" || fail "the eyes do not show in the rendered beat 2: $apart"
+
+  # The last resort against a hang: everything in the process group ends after 150 s.
   status=0
-  timeout -k 5 150 xvfb-run -a -s "-screen 0 ${SCREEN_WIDTH}x${SCREEN_HEIGHT}x24" \
+  timeout -k 5 150 xvfb-run -a -s "-screen 0 ${SCREEN}x24" \
     bash "$0" "$nopalum" "$render" "$work/card" inside "$work" || status=$?
   exit "$status"
 fi
 
 work=$5
 show_pid=""
-render_pid=""
 finish() {
-  local status=$? pid log
-  for pid in $show_pid $render_pid; do kill -KILL "$pid" 2>/dev/null || true; done
-  if ((status != 0)); then
-    for log in render nopalum; do
-      if [[ -s $work/$log.log ]]; then sed "s/^/$log: /" "$work/$log.log" >&2; fi
-    done
+  local status=$?
+  [[ -z $show_pid ]] || kill -KILL "$show_pid" 2>/dev/null || true
+  if ((status != 0)) && [[ -s $work/nopalum.log ]]; then
+    sed 's/^/nopalum: /' "$work/nopalum.log" >&2
   fi
 }
 trap finish EXIT
 
-"$render" --card "$card" --frames "$work/frames" --escape-at-ms "$RENDER_UNTIL_MS" \
-  >"$work/render.log" 2>&1 &
-render_pid=$!
-# No sound card under Xvfb: SDL's dummy output keeps the sound going without one.
+# No sound card under Xvfb: SDL's dummy output plays the sound into nothing, in real time.
 (cd "$card" && SDL_AUDIODRIVER=dummy exec "$nopalum") >"$work/nopalum.log" 2>&1 &
 show_pid=$!
+launched=$(now_ms)
 
 # Polled rather than waited for with --sync: a window that goes away while xdotool looks at it
 # stops the search with an X error.
 window=""
-deadline=$(($(now_ms) + WINDOW_WAIT_S * 1000))
+deadline=$((launched + WINDOW_WAIT_S * 1000))
 while [[ -z $window ]] && (($(now_ms) < deadline)); do
   window=$(xdotool search --name '^Nopa Lum!$' 2>/dev/null | head -n 1 || true)
   [[ -n $window ]] || sleep 0.2
 done
 [[ -n $window ]] || fail "the window \"Nopa Lum!\" never appeared"
 
-ended_within "$render_pid" "$RENDER_WAIT_S" || fail "nopalum-render did not end"
-render_status=0
-wait "$render_pid" || render_status=$?
-render_pid=""
-((render_status == 0)) || fail "nopalum-render ended with code $render_status"
-first_frame=$work/frames/000001.png
-last_frame=$(ls "$work"/frames/*.png | tail -n 1)
-[[ -f $first_frame && $last_frame != "$first_frame" ]] || fail "nopalum-render wrote no frames"
-beats_apart=$(difference "$first_frame" "$last_frame")
-below "$DIFFER_ABOVE" "$beats_apart" ||
-  fail "the rendered pictures of beats 1 and 2 do not differ enough: $beats_apart"
-
-# Screenshots until one shows the still picture of beats 2 to 16.
+# Screenshots until one shows the still picture of beats 2 to 8.
 shot=$work/shot.png
 deadline=$(($(now_ms) + STILL_WAIT_S * 1000))
 matched=no
@@ -117,12 +139,15 @@ while (($(now_ms) < deadline)); do
   kill -0 "$show_pid" 2>/dev/null || fail "nopalum ended by itself"
   timeout 20 import -window root -filter point -resize "640x480!" "$shot" ||
     fail "no screenshot of the screen"
-  still=$(difference "$shot" "$last_frame")
-  other=$(difference "$shot" "$first_frame")
-  echo "screenshot: difference $still from the still picture, $other from beat 1"
-  if below "$still" "$MATCH_BELOW"; then
-    below "$DIFFER_ABOVE" "$other" ||
-      fail "the screenshot matches the picture of beat 1 as well: $other"
+  at=$(($(now_ms) - launched))
+  still=$(difference "$shot" "$work/still.png")
+  echo "screenshot at $at ms: $still from the rendered beat 2"
+  if same "$still"; then
+    beat1=$(difference "$shot" "$work/beat1.png")
+    alone=$(difference "$shot" "$work/fridge_alone.jpg")
+    echo "the same screenshot: $beat1 from beat 1, $alone from the fridge without the eyes"
+    below "$OTHER_MIN_MEAN" "$(mean_of "$beat1")" || fail "it matches beat 1 as well"
+    ! same "$alone" || fail "it matches the fridge without the eyes as well"
     matched=yes
     break
   fi
@@ -139,4 +164,3 @@ wait "$show_pid" || code=$?
 show_pid=""
 echo "Escape ended nopalum after $took ms with exit code $code"
 ((code == 0)) || fail "exit code $code after Escape"
-echo "still picture: screen vs rendered difference $still; vs beat 1 $other; beats 1 and 2 rendered $beats_apart"

@@ -89,8 +89,9 @@ if [[ ${4:-} != inside ]]; then
     cat "$work/render.log" >&2
     fail "nopalum-render did not play the card to its Escape"
   fi
-  cp "$work/frames/000001.png" "$work/beat1.png"
-  cp "$(ls "$work"/frames/*.png | tail -n 1)" "$work/still.png"
+  frames=("$work"/frames/*.png)
+  cp "${frames[0]}" "$work/beat1.png"
+  cp "${frames[-1]}" "$work/still.png"
   cp "$work/card/Artworks/vd-nopalum-fondfrigo.jpg" "$work/fridge_alone.jpg"
   # The fixture itself must tell the three pictures apart.
   apart=$(difference "$work/beat1.png" "$work/still.png")

@@ -90,6 +90,7 @@ if [[ ${4:-} != inside ]]; then
     fail "nopalum-render did not play the card to its Escape"
   fi
   frames=("$work"/frames/*.png)
+  [[ -f ${frames[0]} && ${#frames[@]} -ge 2 ]] || fail "nopalum-render presented no frames of beat 2"
   cp "${frames[0]}" "$work/beat1.png"
   cp "${frames[-1]}" "$work/still.png"
   cp "$work/card/Artworks/vd-nopalum-fondfrigo.jpg" "$work/fridge_alone.jpg"

@@ -35,7 +35,9 @@ void PngBitmapLoaded(void* owner, DWORD width, DWORD height) {
 QN_CBitmap::QN_CBitmap()
     : surface(nullptr), desc{}, colorKey{}, srcRect{}, width(0), height(0), pitch(0) {}
 
-QN_CBitmap::~QN_CBitmap() { ReleaseSurface(surface); }
+QN_CBitmap::~QN_CBitmap() {
+  ReleaseSurface(surface);
+}
 
 void QN_CBitmap::CreateBlank(DWORD width, DWORD height) {
   ReleaseSurface(surface);

@@ -28,9 +28,9 @@ bool QN_BltFastClipped(IDirectDrawSurface7* dst, const RECT& dstRect, LONG x, LO
   RECT r = srcRect;
   if (!QN_ClipBltFast(dstRect, x, y, r)) return false;
 
-  const HRESULT hr = dst && src ? dst->BltFast(static_cast<DWORD>(x), static_cast<DWORD>(y), src,
-                                               &r, flags)
-                                : DDERR_INVALIDOBJECT;
+  const HRESULT hr =
+      dst && src ? dst->BltFast(static_cast<DWORD>(x), static_cast<DWORD>(y), src, &r, flags)
+                 : DDERR_INVALIDOBJECT;
   if (hr != DD_OK) {
     throw QN_Error(
         "BltFastSprite: Can't Blit\nError is: %s\nClipping Rectangle is:\nTop:    %d\nLeft:   "

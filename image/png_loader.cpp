@@ -22,7 +22,7 @@ struct PngDecode {
   std::FILE* file;
   png_structp png;
   png_infop info;
-  png_bytepp rows;   // height entries, each null until allocated
+  png_bytepp rows;  // height entries, each null until allocated
   png_uint_32 rowCount;
 };
 

@@ -88,8 +88,8 @@ void BM_EngineFrame(benchmark::State& state) {
 // An SDL surface holding a copy of a surface's pixels.
 SDL_Surface* CopyToSdl(IDirectDrawSurface7* surface) {
   const nl::ddraw::PixelView view = nl::ddraw::ViewPixels(surface);
-  SDL_Surface* copy = SDL_CreateRGBSurfaceWithFormat(0, view.width, view.height, 32,
-                                                     SDL_PIXELFORMAT_XRGB8888);
+  SDL_Surface* copy =
+      SDL_CreateRGBSurfaceWithFormat(0, view.width, view.height, 32, SDL_PIXELFORMAT_XRGB8888);
   for (int y = 0; y < view.height; ++y) {
     std::memcpy(static_cast<std::uint8_t*>(copy->pixels) + y * copy->pitch, view.Row(y),
                 static_cast<std::size_t>(view.width) * 4);
@@ -107,8 +107,10 @@ void BM_Sdl2Frame(benchmark::State& state) {
     Scene scene;
     background = CopyToSdl(scene.background->surface);
     overlay = CopyToSdl(scene.overlay->surface);
-    for (DWORD i = 0; i < scene.eyes->frameCount; ++i) eyes.push_back(CopyToSdl(scene.eyes->frames[i]));
-    for (DWORD i = 0; i < scene.talk->frameCount; ++i) talk.push_back(CopyToSdl(scene.talk->frames[i]));
+    for (DWORD i = 0; i < scene.eyes->frameCount; ++i)
+      eyes.push_back(CopyToSdl(scene.eyes->frames[i]));
+    for (DWORD i = 0; i < scene.talk->frameCount; ++i)
+      talk.push_back(CopyToSdl(scene.talk->frames[i]));
   }
   directDraw->Release();
   directDraw = nullptr;

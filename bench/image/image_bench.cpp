@@ -110,7 +110,8 @@ std::vector<png_byte> DecodePngAlone(const std::string& path) {
 void BM_DecodeAlone(benchmark::State& state) {
   const PictureSet set = CardPictures();
   for (auto _ : state) {
-    for (const std::string& path : set.jpegs) benchmark::DoNotOptimize(DecodeJpegAlone(path).data());
+    for (const std::string& path : set.jpegs)
+      benchmark::DoNotOptimize(DecodeJpegAlone(path).data());
     for (const std::string& path : set.pngs) benchmark::DoNotOptimize(DecodePngAlone(path).data());
   }
   state.counters["files"] = static_cast<double>(set.jpegs.size() + set.pngs.size());

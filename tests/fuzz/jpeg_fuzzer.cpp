@@ -19,7 +19,9 @@ struct HeaderError {
 };
 
 void ThrowAway(j_common_ptr) {}
-void JumpBack(j_common_ptr cinfo) { std::longjmp(reinterpret_cast<HeaderError*>(cinfo->err)->jump, 1); }
+void JumpBack(j_common_ptr cinfo) {
+  std::longjmp(reinterpret_cast<HeaderError*>(cinfo->err)->jump, 1);
+}
 
 // The picture's size from its header, or 0 when libjpeg cannot read one.
 std::uint64_t PixelsOf(const std::uint8_t* data, std::size_t size) {

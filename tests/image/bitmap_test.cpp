@@ -76,7 +76,7 @@ struct ClipCase {
   LONG sourceWidth, sourceHeight;
   LONG x, y;
   bool drawn;
-  RECT r;          // handed to the platform
+  RECT r;  // handed to the platform
   LONG drawnX, drawnY;
 };
 
@@ -100,7 +100,9 @@ const ClipCase kClipCases[] = {
     {"taller, cut top and bottom", 30, 900, 7, -200, true, {0, 200, 30, 680}, 7, 0},
 };
 
-void PrintTo(const ClipCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ClipCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class ClipTableTest : public BitmapTest, public ::testing::WithParamInterface<ClipCase> {};
 
@@ -110,8 +112,8 @@ TEST_P(ClipTableTest, ClippingRoutine) {
   RECT r{0, 0, c.sourceWidth, c.sourceHeight};
   ASSERT_EQ(QN_ClipBltFast(RECT{0, 0, 640, 480}, x, y, r), c.drawn);
   if (!c.drawn) return;
-  EXPECT_TRUE(r == c.r) << "r = {" << r.left << ", " << r.top << ", " << r.right << ", "
-                        << r.bottom << "}";
+  EXPECT_TRUE(r == c.r) << "r = {" << r.left << ", " << r.top << ", " << r.right << ", " << r.bottom
+                        << "}";
   EXPECT_EQ(x, c.drawnX);
   EXPECT_EQ(y, c.drawnY);
 }
@@ -123,8 +125,8 @@ TEST_P(ClipTableTest, BltFastDrawsExactlyTheClippedPart) {
   MakeBlank(source, c.sourceWidth, c.sourceHeight);
   FillPattern(source.surface);
   destination.BltFast(c.x, c.y, &source, DDBLTFAST_NOCOLORKEY);
-  EXPECT_TRUE(HoldsClippedCopy(destination.surface, c.drawnX, c.drawnY,
-                               c.drawn ? c.r : RECT{0, 0, 0, 0}));
+  EXPECT_TRUE(
+      HoldsClippedCopy(destination.surface, c.drawnX, c.drawnY, c.drawn ? c.r : RECT{0, 0, 0, 0}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Positions, ClipTableTest, ::testing::ValuesIn(kClipCases),
@@ -146,9 +148,9 @@ TEST_F(BitmapTest, BltStretchesTheWholeSourceOntoTheWholeDestination) {
   MakeBlank(destination, 4, 4);
   destination.Blt(&source, 0, nullptr);
   EXPECT_EQ(Pixels(destination), (std::vector<std::uint32_t>{R, R, G, G,  //
-                                                              R, R, G, G,  //
-                                                              B, B, W, W,  //
-                                                              B, B, W, W}));
+                                                             R, R, G, G,  //
+                                                             B, B, W, W,  //
+                                                             B, B, W, W}));
 }
 
 TEST_F(BitmapTest, BltMirrorsLeftToRight) {
@@ -162,11 +164,11 @@ TEST_F(BitmapTest, BltMirrorsLeftToRight) {
   MakeBlank(same, 3, 2);
   same.Blt(&source, DDBLT_DDFX, &fx);
   EXPECT_EQ(Pixels(same), (std::vector<std::uint32_t>{B, G, R,  //
-                                                       G, R, W}));
+                                                      G, R, W}));
   MakeBlank(wider, 6, 2);
   wider.Blt(&source, DDBLT_DDFX, &fx);
   EXPECT_EQ(Pixels(wider), (std::vector<std::uint32_t>{B, B, G, G, R, R,  //
-                                                        G, G, R, R, W, W}));
+                                                       G, G, R, R, W, W}));
 }
 
 TEST_F(BitmapTest, ColourKeySkipsMagentaOnlyWhenAsked) {
@@ -206,8 +208,10 @@ TEST_F(BitmapTest, BitmapWithoutSurfaceFailsWithInvalidObject) {
             "Unable to Get Surface Descriptor.\nDDERR_INVALIDOBJECT");
   EXPECT_EQ(ErrorOf([&] { empty.SetColorKey(DDCKEY_SRCBLT); }),
             "SetColorKey : Unable To Set Color Key\nDDERR_INVALIDOBJECT");
-  EXPECT_EQ(ErrorOf([&] { real.Blt(&empty, 0, nullptr); }), "Blt : Can't Blit.\nDDERR_INVALIDOBJECT");
-  EXPECT_EQ(ErrorOf([&] { empty.Blt(&real, 0, nullptr); }), "Blt : Can't Blit.\nDDERR_INVALIDOBJECT");
+  EXPECT_EQ(ErrorOf([&] { real.Blt(&empty, 0, nullptr); }),
+            "Blt : Can't Blit.\nDDERR_INVALIDOBJECT");
+  EXPECT_EQ(ErrorOf([&] { empty.Blt(&real, 0, nullptr); }),
+            "Blt : Can't Blit.\nDDERR_INVALIDOBJECT");
   EXPECT_EQ(ErrorOf([&] { real.BltFast(-30, -20, &empty, 0); }),
             "BltFastSprite: Can't Blit\nError is: DDERR_INVALIDOBJECT\nClipping Rectangle is:\n"
             "Top:    20\nLeft:   30\nBottom: 50\nRight:  100\n\nCoords are:\nX:      0\nY:      0");
@@ -221,9 +225,10 @@ TEST_F(BitmapTest, PlatformFailuresBecomeMessagesWithTheErrorName) {
   MakeBlank(source, 100, 50);
 
   diag::InjectFault("BltFast", 1, DDERR_SURFACELOST);
-  EXPECT_EQ(ErrorOf([&] { destination.BltFast(600, 470, &source, DDBLTFAST_SRCCOLORKEY); }),
-            "BltFastSprite: Can't Blit\nError is: DDERR_SURFACELOST\nClipping Rectangle is:\n"
-            "Top:    0\nLeft:   0\nBottom: 10\nRight:  40\n\nCoords are:\nX:      600\nY:      470");
+  EXPECT_EQ(
+      ErrorOf([&] { destination.BltFast(600, 470, &source, DDBLTFAST_SRCCOLORKEY); }),
+      "BltFastSprite: Can't Blit\nError is: DDERR_SURFACELOST\nClipping Rectangle is:\n"
+      "Top:    0\nLeft:   0\nBottom: 10\nRight:  40\n\nCoords are:\nX:      600\nY:      470");
   diag::ClearFaults();
 
   diag::InjectFault("Blt", 1, DDERR_SURFACEBUSY);

@@ -22,8 +22,8 @@ std::vector<std::uint8_t> Gradient(int width, int height, int components) {
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
       for (int c = 0; c < components; ++c) {
-        samples.push_back(static_cast<std::uint8_t>((x * 255 / std::max(1, width - 1) + 85 * c +
-                                                     y * 255 / std::max(1, height - 1)) % 256));
+        samples.push_back(static_cast<std::uint8_t>(
+            (x * 255 / std::max(1, width - 1) + 85 * c + y * 255 / std::max(1, height - 1)) % 256));
       }
     }
   }
@@ -57,8 +57,8 @@ TEST_F(JpegLoaderTest, BufferHoldsBottomUpBlueGreenRedRowsWithPaddedStrides) {
     int components;
     std::size_t stride;
   } kCases[] = {
-      {1, 3, 3, 4}, {4, 2, 3, 12}, {5, 3, 3, 16}, {640, 4, 3, 1920},
-      {1, 2, 1, 4}, {5, 3, 1, 16},  // grey: 3 bytes a pixel all the same
+      {1, 3, 3, 4},      {4, 2, 3, 12}, {5, 3, 3, 16},
+      {640, 4, 3, 1920}, {1, 2, 1, 4},  {5, 3, 1, 16},  // grey: 3 bytes a pixel all the same
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE("width " + std::to_string(c.width) + ", components " +
@@ -116,7 +116,8 @@ TEST_F(JpegLoaderTest, SurfaceShowsThePictureUpright) {
 // What the user sees for files that do not decode: the library's box first, where there is one,
 // then the QN_Error; no file stays open.
 TEST_F(JpegLoaderTest, FilesThatDoNotDecodeShowTheirBoxesInOrder) {
-  const std::string png = "\x89PNG\r\n\x1a\n" + std::string(40, '\0');
+  std::string png("\x89PNG\r\n\x1a\n", 8);
+  png.append(40, '\0');
   std::vector<std::uint8_t> cmyk(4 * 4 * 4, 77);
   const struct {
     const char* name;

@@ -28,15 +28,13 @@ inline ::testing::AssertionResult HoldsClippedCopy(IDirectDrawSurface7* dst, LON
   const ddraw::PixelView view = ddraw::ViewPixels(dst);
   for (int dy = 0; dy < view.height; ++dy) {
     for (int dx = 0; dx < view.width; ++dx) {
-      const bool inside = dx >= x && dx < x + (r.right - r.left) && dy >= y &&
-                          dy < y + (r.bottom - r.top);
-      const std::uint32_t expected =
-          inside ? Pattern(r.left + dx - x, r.top + dy - y) : 0u;
+      const bool inside =
+          dx >= x && dx < x + (r.right - r.left) && dy >= y && dy < y + (r.bottom - r.top);
+      const std::uint32_t expected = inside ? Pattern(r.left + dx - x, r.top + dy - y) : 0u;
       const std::uint32_t actual = view.At(dx, dy) & 0x00FFFFFFu;
       if (actual != expected) {
-        return ::testing::AssertionFailure()
-               << "pixel (" << dx << ", " << dy << ") is 0x" << std::hex << actual
-               << ", expected 0x" << expected;
+        return ::testing::AssertionFailure() << "pixel (" << dx << ", " << dy << ") is 0x"
+                                             << std::hex << actual << ", expected 0x" << expected;
       }
     }
   }

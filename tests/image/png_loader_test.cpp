@@ -16,7 +16,9 @@
 namespace nl::test {
 namespace {
 
-std::uint32_t MaxValue(int bitDepth) { return (1u << bitDepth) - 1; }
+std::uint32_t MaxValue(int bitDepth) {
+  return (1u << bitDepth) - 1;
+}
 
 // Sample values that differ from pixel to pixel and sample to sample. 16-bit samples carry a low
 // byte below 0x80, so that dropping it and rounding it away agree.
@@ -101,7 +103,9 @@ struct ColorCase {
   int bitDepth;
 };
 
-void PrintTo(const ColorCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ColorCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class PngColorTypeTest : public PngLoaderTest, public ::testing::WithParamInterface<ColorCase> {};
 
@@ -133,24 +137,25 @@ TEST_P(PngColorTypeTest, SpriteFrameShowsTheImagePixelForPixel) {
 }
 
 // Every colour type with every bit depth that PNG allows for it.
-INSTANTIATE_TEST_SUITE_P(
-    AllDepths, PngColorTypeTest,
-    ::testing::Values(ColorCase{"Grey1", PNG_COLOR_TYPE_GRAY, 1},
-                      ColorCase{"Grey2", PNG_COLOR_TYPE_GRAY, 2},
-                      ColorCase{"Grey4", PNG_COLOR_TYPE_GRAY, 4},
-                      ColorCase{"Grey8", PNG_COLOR_TYPE_GRAY, 8},
-                      ColorCase{"Grey16", PNG_COLOR_TYPE_GRAY, 16},
-                      ColorCase{"Rgb8", PNG_COLOR_TYPE_RGB, 8},
-                      ColorCase{"Rgb16", PNG_COLOR_TYPE_RGB, 16},
-                      ColorCase{"Palette1", PNG_COLOR_TYPE_PALETTE, 1},
-                      ColorCase{"Palette2", PNG_COLOR_TYPE_PALETTE, 2},
-                      ColorCase{"Palette4", PNG_COLOR_TYPE_PALETTE, 4},
-                      ColorCase{"Palette8", PNG_COLOR_TYPE_PALETTE, 8},
-                      ColorCase{"GreyAlpha8", PNG_COLOR_TYPE_GRAY_ALPHA, 8},
-                      ColorCase{"GreyAlpha16", PNG_COLOR_TYPE_GRAY_ALPHA, 16},
-                      ColorCase{"RgbAlpha8", PNG_COLOR_TYPE_RGB_ALPHA, 8},
-                      ColorCase{"RgbAlpha16", PNG_COLOR_TYPE_RGB_ALPHA, 16}),
-    [](const ::testing::TestParamInfo<ColorCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(AllDepths, PngColorTypeTest,
+                         ::testing::Values(ColorCase{"Grey1", PNG_COLOR_TYPE_GRAY, 1},
+                                           ColorCase{"Grey2", PNG_COLOR_TYPE_GRAY, 2},
+                                           ColorCase{"Grey4", PNG_COLOR_TYPE_GRAY, 4},
+                                           ColorCase{"Grey8", PNG_COLOR_TYPE_GRAY, 8},
+                                           ColorCase{"Grey16", PNG_COLOR_TYPE_GRAY, 16},
+                                           ColorCase{"Rgb8", PNG_COLOR_TYPE_RGB, 8},
+                                           ColorCase{"Rgb16", PNG_COLOR_TYPE_RGB, 16},
+                                           ColorCase{"Palette1", PNG_COLOR_TYPE_PALETTE, 1},
+                                           ColorCase{"Palette2", PNG_COLOR_TYPE_PALETTE, 2},
+                                           ColorCase{"Palette4", PNG_COLOR_TYPE_PALETTE, 4},
+                                           ColorCase{"Palette8", PNG_COLOR_TYPE_PALETTE, 8},
+                                           ColorCase{"GreyAlpha8", PNG_COLOR_TYPE_GRAY_ALPHA, 8},
+                                           ColorCase{"GreyAlpha16", PNG_COLOR_TYPE_GRAY_ALPHA, 16},
+                                           ColorCase{"RgbAlpha8", PNG_COLOR_TYPE_RGB_ALPHA, 8},
+                                           ColorCase{"RgbAlpha16", PNG_COLOR_TYPE_RGB_ALPHA, 16}),
+                         [](const ::testing::TestParamInfo<ColorCase>& info) {
+                           return info.param.name;
+                         });
 
 // Transparency chunks change nothing on the surface: a palette's transparent entries show their
 // colours, and a grey picture (whose rows gain an alpha channel) shows its greys, not a skewed
@@ -182,9 +187,9 @@ TEST_F(PngLoaderTest, TransparencyChunksLoadOpaque) {
 }
 
 TEST_F(PngLoaderTest, InterlacedImagesLoadWhole) {
-  for (ColorCase c : {ColorCase{"rgb", PNG_COLOR_TYPE_RGB, 8},
-                      ColorCase{"grey", PNG_COLOR_TYPE_GRAY, 4},
-                      ColorCase{"rgba", PNG_COLOR_TYPE_RGB_ALPHA, 16}}) {
+  for (ColorCase c :
+       {ColorCase{"rgb", PNG_COLOR_TYPE_RGB, 8}, ColorCase{"grey", PNG_COLOR_TYPE_GRAY, 4},
+        ColorCase{"rgba", PNG_COLOR_TYPE_RGB_ALPHA, 16}}) {
     SCOPED_TRACE(c.name);
     PngSpec spec = MakeSpec(c.colorType, c.bitDepth, 11, 9);
     spec.interlaced = true;

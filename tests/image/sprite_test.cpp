@@ -28,7 +28,9 @@ std::string ErrorOf(const std::function<void()>& fn) {
 }
 
 // The colour of frame k of the test sprites.
-std::uint32_t FrameColour(int k) { return 0x102030u + 0x0A0B0Cu * static_cast<std::uint32_t>(k); }
+std::uint32_t FrameColour(int k) {
+  return 0x102030u + 0x0A0B0Cu * static_cast<std::uint32_t>(k);
+}
 
 class SpriteTest : public ImageTest {
  protected:
@@ -69,8 +71,8 @@ class SpriteTest : public ImageTest {
     sprites_.push_back(sprite);
     sprite->AllocSequence(static_cast<DWORD>(sequence.size()));
     for (int k = 0; k < frames; ++k) {
-      sprite->LoadFrame(k, WriteFrame("frame" + std::to_string(k) + ".png", 4, 4, FrameColour(k))
-                               .c_str());
+      sprite->LoadFrame(
+          k, WriteFrame("frame" + std::to_string(k) + ".png", 4, 4, FrameColour(k)).c_str());
     }
     std::copy(sequence.begin(), sequence.end(), sprite->sequence);
     sprite->frameDelay = frameDelay;

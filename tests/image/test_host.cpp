@@ -15,9 +15,9 @@ namespace nl::test {
 
 void ImageTest::SetUp() {
   host::Install(&host_);
-  ASSERT_EQ(DirectDrawCreateEx(nullptr, reinterpret_cast<void**>(&directDraw), IID_IDirectDraw7,
-                               nullptr),
-            DD_OK);
+  ASSERT_EQ(
+      DirectDrawCreateEx(nullptr, reinterpret_cast<void**>(&directDraw), IID_IDirectDraw7, nullptr),
+      DD_OK);
   char pattern[] = "/tmp/nl-image-XXXXXX";
   ASSERT_NE(mkdtemp(pattern), nullptr);
   tempDir_ = pattern;
@@ -32,7 +32,9 @@ void ImageTest::TearDown() {
   host::Install(nullptr);
 }
 
-std::string ImageTest::TempPath(const std::string& name) const { return tempDir_ + "/" + name; }
+std::string ImageTest::TempPath(const std::string& name) const {
+  return tempDir_ + "/" + name;
+}
 
 void ImageTest::WriteFile(const std::string& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary);

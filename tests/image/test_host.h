@@ -64,6 +64,8 @@ class ImageTest : public ::testing::Test {
 };
 
 // The colour bits of a surface pixel (the unused top byte masked off).
-inline std::uint32_t Rgb(std::uint32_t pixel) { return pixel & 0x00FFFFFFu; }
+inline std::uint32_t Rgb(std::uint32_t pixel) {
+  return pixel & 0x00FFFFFFu;
+}
 
 }  // namespace nl::test

@@ -1,6 +1,7 @@
 // Blits between surfaces (Blt: scaled, mirrored, keyed, clipped to an attached clipper; BltFast:
 // unscaled, never clipped) and the flip of the primary chain. A blit onto a primary surface, and
 // every flip, is presented at once.
+#include <algorithm>
 #include <cstdint>
 #include <utility>
 

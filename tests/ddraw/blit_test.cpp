@@ -2,6 +2,7 @@
 // and mirrors, colour keys, clipping to a clipper, and blits of a surface onto itself.
 #include <cstdint>
 #include <optional>
+#include <ostream>
 
 #include "tests/ddraw/ddraw_fixture.h"
 
@@ -14,6 +15,10 @@ struct FastCase {
   HRESULT result;
   Lines expected;
 };
+
+void PrintTo(const FastCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class BltFastRects : public DDrawTest, public ::testing::WithParamInterface<FastCase> {};
 
@@ -50,6 +55,10 @@ struct BltCase {
   HRESULT result;
   Lines expected;
 };
+
+void PrintTo(const BltCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class BltRects : public DDrawTest, public ::testing::WithParamInterface<BltCase> {};
 

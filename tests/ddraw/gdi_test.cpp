@@ -1,6 +1,7 @@
 // GDI on DirectDraw surfaces: StretchDIBits at 24 and 32 bits per pixel, either row order,
 // padded rows, stretching and clipping; SetBkMode and TextOutA with the built-in font.
 #include <cstdint>
+#include <ostream>
 #include <vector>
 
 #include "platform/gdi/gdi.h"
@@ -49,6 +50,10 @@ struct StretchCase {
   RECT src;  // x, y, width, height
   Lines expected;
 };
+
+void PrintTo(const StretchCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class StretchDIBitsCases : public DDrawTest, public ::testing::WithParamInterface<StretchCase> {};
 

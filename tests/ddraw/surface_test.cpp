@@ -2,6 +2,7 @@
 // the descriptor, colour-key arguments, device contexts, fault injection and the trace.
 #include <cstdio>
 #include <functional>
+#include <ostream>
 #include <string>
 
 #include "platform/ddraw/test_hooks.h"
@@ -17,6 +18,10 @@ struct CreateCase {
   std::function<void(DDSURFACEDESC2&)> change;
   HRESULT result;
 };
+
+void PrintTo(const CreateCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class CreateRefusals : public DDrawTest, public ::testing::WithParamInterface<CreateCase> {};
 

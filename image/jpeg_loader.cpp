@@ -32,11 +32,16 @@ struct JPGErrorRecord {
 };
 
 // Refusals of our own, shown in the "JPEG Fatal Error" box like the library's errors.
-enum : int { kRefuseComponents = 1000, kRefuseMemory, kRefuseLast = kRefuseMemory };
+enum : int { kRefuseComponents = 1000, kRefuseMemory, kRefuseSize, kRefuseLast = kRefuseSize };
 const char* const kRefusalMessages[] = {
     "Unsupported number of color components: %d (a grey or color picture is needed)",
     "Not enough memory for a %d x %d picture",
+    "Picture too large: %d x %d (at most 16384 pixels a side)",
 };
+
+// The largest side of a surface; a header claiming more is refused before anything is allocated
+// or decoded, so a hostile file cannot make the loader take gigabytes and minutes.
+constexpr JDIMENSION kMaxPictureSide = 16384;
 
 [[noreturn]] void Refuse(j_decompress_ptr cinfo, int code, int first, int second) {
   jpeg_error_mgr* err = cinfo->err;
@@ -111,6 +116,11 @@ unsigned char* DecodeJPG(const char* path, DWORD* width, DWORD* height) {
 
   const int components = cinfo.out_color_components;
   if (components != 1 && components != 3) Refuse(&cinfo, kRefuseComponents, components, 0);
+
+  if (cinfo.output_width > kMaxPictureSide || cinfo.output_height > kMaxPictureSide) {
+    Refuse(&cinfo, kRefuseSize, static_cast<int>(cinfo.output_width),
+           static_cast<int>(cinfo.output_height));
+  }
 
   *width = cinfo.output_width;
   *height = cinfo.output_height;

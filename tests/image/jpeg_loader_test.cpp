@@ -113,6 +113,20 @@ TEST_F(JpegLoaderTest, SurfaceShowsThePictureUpright) {
   }
 }
 
+// The same JPEG with another size in its frame header (the baseline SOF0 marker).
+std::string WithClaimedSize(std::string jpeg, std::uint16_t width, std::uint16_t height) {
+  const std::size_t sof = jpeg.find("\xFF\xC0");
+  if (sof == std::string::npos)
+    ADD_FAILURE() << "no SOF0 marker";
+  else {
+    jpeg[sof + 5] = static_cast<char>(height >> 8);
+    jpeg[sof + 6] = static_cast<char>(height & 0xFF);
+    jpeg[sof + 7] = static_cast<char>(width >> 8);
+    jpeg[sof + 8] = static_cast<char>(width & 0xFF);
+  }
+  return jpeg;
+}
+
 // What the user sees for files that do not decode: the library's box first, where there is one,
 // then the QN_Error; no file stays open.
 TEST_F(JpegLoaderTest, FilesThatDoNotDecodeShowTheirBoxesInOrder) {
@@ -138,6 +152,13 @@ TEST_F(JpegLoaderTest, FilesThatDoNotDecodeShowTheirBoxesInOrder) {
        [&](const std::string& p) { WriteJpeg(p, 4, 4, 4, cmyk); },
        {{"JPEG Fatal Error",
          "Unsupported number of color components: 4 (a grey or color picture is needed)"}},
+       "Unable to load the JPG File"},
+      {"claiming 20000 pixels a side",
+       [&](const std::string& p) {
+         WriteJpeg(p, 8, 8, 3, std::vector<std::uint8_t>(8 * 8 * 3, 90));
+         WriteFile(p, WithClaimedSize(ReadFile(p), 20000, 20000));
+       },
+       {{"JPEG Fatal Error", "Picture too large: 20000 x 20000 (at most 16384 pixels a side)"}},
        "Unable to load the JPG File"},
   };
   const int filesBefore = OpenFileCount();

@@ -104,11 +104,14 @@ DWORD ReportedCaps(const Request& request) {
   return caps;
 }
 
+// The picture file opened last fills the next surface made; its name is taken even when the
+// trace is off, so that no later surface is given an earlier picture's name.
 void TraceSurface(const SurfaceObject& s) {
+  const std::string file = rt::TakePictureName();
   if (!nl::diag::TraceOn()) return;
   nl::diag::TraceLine line("surface");
   line.Int("id", s.id).Int("width", s.width).Int("height", s.height).Int("caps", s.caps);
-  if (const char* file = rt::OpenPictureName()) line.Str("file", file);
+  if (!file.empty()) line.Str("file", file);
 }
 
 // Makes one surface, its video memory taken from the budget. Null when memory runs out.

@@ -6,12 +6,35 @@
 #include <map>
 #include <vector>
 
+#include "platform/runtime/runtime.h"
+
 namespace nl::diag {
 namespace {
 
 std::FILE* traceOut = nullptr;
 
-void AppendJsonString(std::string& out, std::string_view text) {
+bool IsUtf8(std::string_view text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const std::size_t length = lead < 0x80           ? 1
+                               : (lead >> 5) == 0x6  ? 2
+                               : (lead >> 4) == 0xE  ? 3
+                               : (lead >> 3) == 0x1E ? 4
+                                                     : 0;
+    if (length == 0 || i + length > text.size()) return false;
+    for (std::size_t k = 1; k < length; ++k) {
+      if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
+    }
+    i += length;
+  }
+  return true;
+}
+
+// The trace is UTF-8. The system's own texts (file names, messages) are Windows-1252, so a text
+// that is not UTF-8 already is read in that code page.
+void AppendJsonString(std::string& out, std::string_view rawText) {
+  const std::string converted = IsUtf8(rawText) ? std::string() : rt::Cp1252ToUtf8(rawText);
+  const std::string_view text = converted.empty() ? rawText : std::string_view(converted);
   out += '"';
   for (unsigned char c : text) {
     switch (c) {

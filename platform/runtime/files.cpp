@@ -1,41 +1,43 @@
-// rt::fopen and rt::fclose, and the record of which Windows path each open file came from.
+// rt::fopen and rt::fclose, and the record of the latest picture file opened.
+#include <cctype>
 #include <string>
+#include <string_view>
 #include <utility>
-#include <vector>
 
 #include "platform/runtime/runtime.h"
 
 namespace rt {
 namespace {
 
-// Open files in the order they were opened, with the Windows path each was opened by.
-std::vector<std::pair<std::FILE*, std::string>>& OpenFiles() {
-  static std::vector<std::pair<std::FILE*, std::string>> files;
-  return files;
+// The latest picture file opened and not yet handed out by TakePictureName.
+std::string& PendingPicture() {
+  static std::string name;
+  return name;
+}
+
+bool IsPictureName(std::string_view name) {
+  const std::size_t dot = name.rfind('.');
+  if (dot == std::string_view::npos) return false;
+  std::string ending;
+  for (char c : name.substr(dot + 1))
+    ending += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return ending == "jpg" || ending == "jpeg" || ending == "png";
 }
 
 }  // namespace
 
 std::FILE* fopen(const char* windowsPath, const char* mode) {
   std::FILE* file = std::fopen(ResolveWindowsPath(windowsPath).c_str(), mode);
-  if (file != nullptr) OpenFiles().emplace_back(file, windowsPath);
+  if (file != nullptr && IsPictureName(windowsPath)) PendingPicture() = windowsPath;
   return file;
 }
 
 int fclose(std::FILE* file) {
-  auto& files = OpenFiles();
-  for (auto it = files.begin(); it != files.end(); ++it) {
-    if (it->first == file) {
-      files.erase(it);
-      break;
-    }
-  }
   return std::fclose(file);
 }
 
-const char* OpenPictureName() {
-  const auto& files = OpenFiles();
-  return files.empty() ? nullptr : files.back().second.c_str();
+std::string TakePictureName() {
+  return std::exchange(PendingPicture(), std::string());
 }
 
 }  // namespace rt

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 namespace rt {
 
@@ -26,9 +27,13 @@ std::FILE* fopen(const char* windowsPath, const char* mode);
 int fclose(std::FILE* file);
 [[noreturn]] void exit(int code);
 
-// The Windows path of the most recently opened file that is still open, or null: lets the
-// platform tell which picture file filled a surface (trace only).
-const char* OpenPictureName();
+// The Windows path of the latest picture file (a name ending in .jpg, .jpeg or .png, any case)
+// opened since the previous call, or "": lets the platform tell which picture file fills the
+// next surface it creates (trace only). Each opening is handed out once.
+std::string TakePictureName();
+
+// A text of the system's code page, Windows-1252, in UTF-8.
+std::string Cp1252ToUtf8(std::string_view text);
 
 // The path that rt::fopen opens for a Windows path (exposed for tests and the trace).
 std::string ResolveWindowsPath(const char* windowsPath);

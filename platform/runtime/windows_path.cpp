@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -119,19 +120,18 @@ std::string MatchInDirectory(const std::string& directory, const std::string& na
 }
 
 std::string ToUtf8Slashes(const char* windowsPath) {
-  std::string out;
-  for (const char* p = windowsPath; *p != '\0'; ++p) {
-    auto byte = static_cast<unsigned char>(*p);
-    if (byte == '\\') {
-      out += '/';
-    } else {
-      AppendUtf8(out, Cp1252ToCodePoint(byte));
-    }
-  }
+  std::string out = Cp1252ToUtf8(windowsPath);
+  std::replace(out.begin(), out.end(), '\\', '/');
   return out;
 }
 
 }  // namespace
+
+std::string Cp1252ToUtf8(std::string_view text) {
+  std::string out;
+  for (char c : text) AppendUtf8(out, Cp1252ToCodePoint(static_cast<unsigned char>(c)));
+  return out;
+}
 
 std::string ResolveWindowsPath(const char* windowsPath) {
   std::string path = ToUtf8Slashes(windowsPath);

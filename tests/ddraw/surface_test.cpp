@@ -330,11 +330,17 @@ TEST_F(SurfaceTest, TraceNamesSurfacesAndBlits) {
   std::FILE* trace = std::tmpfile();
   ASSERT_NE(trace, nullptr);
   nl::diag::TraceTo(trace);
-  std::FILE* picture = rt::fopen(NL_SOURCE_DIR "/tests/ddraw/CMakeLists.txt", "rb");
-  ASSERT_NE(picture, nullptr);
+  // A picture file names the next surface made, even when it was closed first (as a JPEG is
+  // decoded before its surface exists); a sound file names none.
+  const std::string picture = ::testing::TempDir() + "traced-picture.PNG";
+  const std::string sound = ::testing::TempDir() + "traced-sound.mp3";
+  for (const std::string& path : {picture, sound}) std::fclose(std::fopen(path.c_str(), "wb"));
+  std::fclose(rt::fopen(picture.c_str(), "rb"));
+  std::FILE* clip = rt::fopen(sound.c_str(), "rb");
+  ASSERT_NE(clip, nullptr);
   IDirectDrawSurface7* filled = Make(1, 1);
-  rt::fclose(picture);
   IDirectDrawSurface7* dst = Make(4, 3, kVideo);
+  rt::fclose(clip);
   IDirectDrawSurface7* src = Make(2, 2);
   ASSERT_EQ(dst->BltFast(1, 1, src, nullptr, DDBLTFAST_SRCCOLORKEY), DD_OK);
   nl::diag::TraceTo(nullptr);
@@ -346,11 +352,10 @@ TEST_F(SurfaceTest, TraceNamesSurfacesAndBlits) {
   std::fclose(trace);
   EXPECT_NE(text.find("{\"event\":\"surface\",\"id\":"), std::string::npos) << text;
   EXPECT_NE(text.find("\"width\":4,\"height\":3,\"caps\":"), std::string::npos) << text;
-  EXPECT_NE(text.find("\"file\":\"" NL_SOURCE_DIR "/tests/ddraw/CMakeLists.txt\""),
-            std::string::npos)
-      << text;
+  EXPECT_NE(text.find("\"file\":\"" + picture + "\""), std::string::npos) << text;
   EXPECT_EQ(text.find("\"file\"", text.find("\"width\":4")), std::string::npos)
-      << "only while the file is open";
+      << "a picture names one surface only";
+  EXPECT_EQ(text.find("traced-sound"), std::string::npos) << text;
   EXPECT_NE(filled, nullptr);
   EXPECT_NE(text.find("\"event\":\"bltfast\""), std::string::npos) << text;
   EXPECT_NE(text.find("\"dstRect\":[1,1,3,3],\"srcRect\":[0,0,2,2],\"flags\":1"), std::string::npos)

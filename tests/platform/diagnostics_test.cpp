@@ -47,6 +47,17 @@ TEST_F(DiagnosticsTest, TraceLineIsOneEscapedJsonObject) {
             "\"keyed\":true,\"rect\":[0,-1,640,480]}\n");
 }
 
+TEST_F(DiagnosticsTest, TextsOfTheSystemsCodePageAreWrittenInUtf8) {
+  std::string line = Traced([] {
+    nl::diag::TraceLine("audio").Str("file",
+                                     "Sfx\\12rk-ou\xE7"
+                                     "a.mp3");
+  });
+  EXPECT_EQ(line,
+            "{\"event\":\"audio\",\"file\":\"Sfx\\\\12rk-ou\xC3\xA7"
+            "a.mp3\"}\n");
+}
+
 TEST_F(DiagnosticsTest, TraceOffWritesNothing) {
   EXPECT_FALSE(nl::diag::TraceOn());
   nl::diag::TraceLine("frame").Int("n", 1);  // must not crash or write anywhere

@@ -103,21 +103,22 @@ TEST_F(WindowsPathTest, MissingFileGivesNullWithErrno) {
     EXPECT_EQ(rt::fopen(path, "rb"), nullptr) << path;
     EXPECT_EQ(errno, ENOENT) << path;
   }
-  EXPECT_EQ(rt::OpenPictureName(), nullptr);
+  EXPECT_EQ(rt::TakePictureName(), "");
 }
 
-TEST_F(WindowsPathTest, OpenPictureNameIsTheLatestFileStillOpen) {
+TEST_F(WindowsPathTest, ThePictureOpenedLastIsHandedOutOnce) {
   MakeFile("Artworks/a.png", "");
   MakeFile("Artworks/b.jpg", "");
+  MakeFile("Sfx/c.mp3", "");
   std::FILE* a = rt::fopen("Artworks\\a.png", "rb");
   std::FILE* b = rt::fopen("ARTWORKS\\B.JPG", "rb");
+  std::FILE* c = rt::fopen("Sfx\\c.mp3", "rb");
   ASSERT_NE(a, nullptr);
   ASSERT_NE(b, nullptr);
-  EXPECT_STREQ(rt::OpenPictureName(), "ARTWORKS\\B.JPG");
-  rt::fclose(b);
-  EXPECT_STREQ(rt::OpenPictureName(), "Artworks\\a.png");
-  rt::fclose(a);
-  EXPECT_EQ(rt::OpenPictureName(), nullptr);
+  ASSERT_NE(c, nullptr);
+  for (std::FILE* file : {a, b, c}) rt::fclose(file);
+  EXPECT_EQ(rt::TakePictureName(), "ARTWORKS\\B.JPG");
+  EXPECT_EQ(rt::TakePictureName(), "");
 }
 
 class ClockTest : public HeadlessTest {};

@@ -28,7 +28,7 @@ const char* const kCueOrder[] = {"Sfx\\01tl-Bonjour.mp3",
                                  "Sfx\\09tl-ablublu.mp3",
                                  "Sfx\\10rk-jtavaisdit.mp3",
                                  "Sfx\\11tl-jpeuxyaller.mp3",
-                                 "Sfx\\12rk-ou\xE7"
+                                 "Sfx\\12rk-ou\xC3\xA7"
                                  "a.mp3",
                                  "Sfx\\13tl-dtc.mp3",
                                  "Sfx\\14rk-viens.mp3",

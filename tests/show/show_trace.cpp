@@ -3,7 +3,6 @@
 // that follow each frame's draws are not draws of the show.
 #include "tests/show/show_trace.h"
 
-#include <iterator>
 #include <map>
 
 namespace nl::test {
@@ -17,39 +16,15 @@ const std::string& ShownFrame::Background() const {
   return draws.empty() || !draws.front().stretched ? none : draws.front().file;
 }
 
-namespace {
-
-// The surfaces that the trace creates without a picture file, in the order the program makes
-// them: the display's two, the JPEG backgrounds (whose file is closed before their surface is
-// made), the composition buffer, the mirrored overlay and the two closing pictures.
-const char* const kFilelessInOrder[] = {"",
-                                        "",
-                                        "Artworks\\vd-nopalum-1erp-fond.jpg",
-                                        "Artworks\\vd-nopalum-fondfrigo.jpg",
-                                        "Artworks\\vd-nopalum-3ep-fond.jpg",
-                                        "Artworks\\vd-nopalum-5ep-lum.jpg",
-                                        "",
-                                        "",
-                                        "Artworks\\vd-nopalum-nopalumslogan.jpg",
-                                        "Artworks\\bonanniv.jpg"};
-
-}  // namespace
-
 ShowTrace ReadShow(const std::vector<TraceEvent>& events) {
   ShowTrace show;
-  std::size_t fileless = 0;
   std::map<std::int64_t, std::string> surfaceFiles;
   std::map<std::int64_t, std::string> streamFiles;
   std::int64_t buffer = -1;
   std::vector<Draw> pending;
   for (const TraceEvent& event : events) {
     if (event.name == "surface") {
-      // Only pictures fill surfaces; a clip still open when a surface is made is not its file.
-      std::string file = event.Has("file") ? event.Str("file") : "";
-      if (file.rfind("Artworks\\", 0) != 0) file.clear();
-      if (file.empty() && fileless < std::size(kFilelessInOrder))
-        file = kFilelessInOrder[fileless++];
-      surfaceFiles[event.Int("id")] = file;
+      surfaceFiles[event.Int("id")] = event.Has("file") ? event.Str("file") : "";
     } else if (event.name == "blt" || event.name == "bltfast") {
       if (buffer < 0 && event.name == "blt") buffer = event.Int("dst");
       if (event.Int("dst") != buffer) continue;

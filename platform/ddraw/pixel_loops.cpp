@@ -77,7 +77,7 @@ void Walk(const BlitPlan& plan, const PixelView& dst, const SourceRows& src, Key
       std::uint32_t* out = dst.Row(y) + plan.dst.left;
       for (int i = 0; i < width; ++i) {
         const std::uint32_t p = Format::Pixel(in, sx + i);
-        if (!key.Skip(p)) out[i] = p;
+        out[i] = key.Skip(p) ? out[i] : p;  // a select, not a branch: the loop vectorises
       }
     }
     return;
@@ -88,7 +88,7 @@ void Walk(const BlitPlan& plan, const PixelView& dst, const SourceRows& src, Key
     std::uint32_t* out = dst.Row(y) + plan.dst.left;
     for (int i = 0; i < width; ++i) {
       const std::uint32_t p = Format::Pixel(in, columns[i]);
-      if (!key.Skip(p)) out[i] = p;
+      out[i] = key.Skip(p) ? out[i] : p;
     }
   }
 }

@@ -92,24 +92,13 @@ inline void PrintTo(const CardPicture& picture, std::ostream* out) {
 }
 
 inline constexpr const char* kCardVoices[] = {
-    "Sfx\\01tl-Bonjour.mp3",
-    "Sfx\\02rk-Bonjour.mp3",
-    "Sfx\\03tl-tumdonnes.mp3",
-    "Sfx\\04rk-1peutrop.mp3",
-    "Sfx\\05tl-habitude.mp3",
-    "Sfx\\06rk-tiens.mp3",
-    "Sfx\\07tl-aaaaah.mp3",
-    "Sfx\\08tl-glups.mp3",
-    "Sfx\\09tl-ablublu.mp3",
-    "Sfx\\10rk-jtavaisdit.mp3",
-    "Sfx\\11tl-jpeuxyaller.mp3",
-    "Sfx\\12rk-ou\xe7"
-    "a.mp3",
-    "Sfx\\13tl-dtc.mp3",
-    "Sfx\\14rk-viens.mp3",
-    "Sfx\\15bebetes-Bonjour.mp3",
-    "Sfx\\16tl-Bonjour2.mp3",
-    "Sfx\\17nopalum.mp3",
+    "Sfx\\01tl-Bonjour.mp3",    "Sfx\\02rk-Bonjour.mp3",     "Sfx\\03tl-tumdonnes.mp3",
+    "Sfx\\04rk-1peutrop.mp3",   "Sfx\\05tl-habitude.mp3",    "Sfx\\06rk-tiens.mp3",
+    "Sfx\\07tl-aaaaah.mp3",     "Sfx\\08tl-glups.mp3",       "Sfx\\09tl-ablublu.mp3",
+    "Sfx\\10rk-jtavaisdit.mp3", "Sfx\\11tl-jpeuxyaller.mp3",
+    "Sfx\\12rk-ou\347a.mp3",  // \347: the Windows-1252 c-cedilla
+    "Sfx\\13tl-dtc.mp3",        "Sfx\\14rk-viens.mp3",       "Sfx\\15bebetes-Bonjour.mp3",
+    "Sfx\\16tl-Bonjour2.mp3",   "Sfx\\17nopalum.mp3",
 };
 inline constexpr const char* kCardSong = "Sfx\\happybday.mp3";
 inline constexpr const char* kCardMusic = "Music\\goiter.xm";

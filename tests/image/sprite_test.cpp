@@ -174,7 +174,7 @@ TEST_F(SpriteTest, ClipsLikeBltFast) {
       {640, 400, false, {}, 0, 0},
   };
   for (const auto& c : kCases) {
-    SCOPED_TRACE("(" + std::to_string(c.x) + ", " + std::to_string(c.y) + ")");
+    SCOPED_TRACE(::testing::Message() << "(" << c.x << ", " << c.y << ")");
     ClearDestination();
     PresentFrame();
     sprite->lastTick = 0;

@@ -17,25 +17,14 @@ using nl::test::ShownFrame;
 using nl::test::ShowTrace;
 namespace fs = std::filesystem;
 
-const char* const kCueOrder[] = {"Sfx\\01tl-Bonjour.mp3",
-                                 "Sfx\\02rk-Bonjour.mp3",
-                                 "Sfx\\03tl-tumdonnes.mp3",
-                                 "Sfx\\04rk-1peutrop.mp3",
-                                 "Sfx\\05tl-habitude.mp3",
-                                 "Sfx\\06rk-tiens.mp3",
-                                 "Sfx\\07tl-aaaaah.mp3",
-                                 "Sfx\\08tl-glups.mp3",
-                                 "Sfx\\09tl-ablublu.mp3",
-                                 "Sfx\\10rk-jtavaisdit.mp3",
-                                 "Sfx\\11tl-jpeuxyaller.mp3",
-                                 "Sfx\\12rk-ou\xC3\xA7"
-                                 "a.mp3",
-                                 "Sfx\\13tl-dtc.mp3",
-                                 "Sfx\\14rk-viens.mp3",
-                                 "Sfx\\15bebetes-Bonjour.mp3",
-                                 "Sfx\\16tl-Bonjour2.mp3",
-                                 "Sfx\\17nopalum.mp3",
-                                 "Sfx\\happybday.mp3"};
+const char* const kCueOrder[] = {
+    "Sfx\\01tl-Bonjour.mp3",     "Sfx\\02rk-Bonjour.mp3",     "Sfx\\03tl-tumdonnes.mp3",
+    "Sfx\\04rk-1peutrop.mp3",    "Sfx\\05tl-habitude.mp3",    "Sfx\\06rk-tiens.mp3",
+    "Sfx\\07tl-aaaaah.mp3",      "Sfx\\08tl-glups.mp3",       "Sfx\\09tl-ablublu.mp3",
+    "Sfx\\10rk-jtavaisdit.mp3",  "Sfx\\11tl-jpeuxyaller.mp3",
+    "Sfx\\12rk-ou\303\247a.mp3",  // the trace writes UTF-8
+    "Sfx\\13tl-dtc.mp3",         "Sfx\\14rk-viens.mp3",       "Sfx\\15bebetes-Bonjour.mp3",
+    "Sfx\\16tl-Bonjour2.mp3",    "Sfx\\17nopalum.mp3",        "Sfx\\happybday.mp3"};
 
 // Long enough for the whole show, the closing song and one full pass of the music after it.
 std::int64_t WholeShowMs() {

@@ -27,10 +27,7 @@ ULONG IDirectDrawClipper::AddRef() {
 }
 
 ULONG IDirectDrawClipper::Release() {
-  auto& c = Self(this);
-  const ULONG left = --c.refs;
-  if (left == 0) delete &c;
-  return left;
+  return nl::ddraw::DropReference(Self(this));
 }
 
 HRESULT IDirectDrawClipper::SetHWnd(DWORD dwFlags, HWND hWnd) {

@@ -62,10 +62,7 @@ ULONG IDirect3D7::AddRef() {
 }
 
 ULONG IDirect3D7::Release() {
-  auto* self = static_cast<Direct3DObject*>(this);
-  const ULONG left = --self->refs;
-  if (left == 0) delete self;
-  return left;
+  return nl::ddraw::DropReference(*static_cast<Direct3DObject*>(this));
 }
 
 HRESULT IDirect3D7::EnumZBufferFormats(REFCLSID riidDevice,
@@ -98,8 +95,5 @@ ULONG IDirect3DDevice7::AddRef() {
 }
 
 ULONG IDirect3DDevice7::Release() {
-  auto* self = static_cast<Device3DObject*>(this);
-  const ULONG left = --self->refs;
-  if (left == 0) delete self;
-  return left;
+  return nl::ddraw::DropReference(*static_cast<Device3DObject*>(this));
 }

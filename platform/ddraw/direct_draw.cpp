@@ -169,10 +169,7 @@ ULONG IDirectDraw7::AddRef() {
 }
 
 ULONG IDirectDraw7::Release() {
-  auto& dd = Self(this);
-  const ULONG left = --dd.refs;
-  if (left == 0) delete &dd;
-  return left;
+  return nl::ddraw::DropReference(Self(this));
 }
 
 HRESULT IDirectDraw7::SetCooperativeLevel(HWND hWnd, DWORD dwFlags) {

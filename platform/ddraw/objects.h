@@ -17,6 +17,14 @@ namespace nl::ddraw {
 
 class SurfaceObject;
 
+// Drops the caller's reference; the last one deletes the object. Returns the references left.
+template <class Object>
+ULONG DropReference(Object& object) {
+  const ULONG left = --object.refs;
+  if (left == 0) delete &object;
+  return left;
+}
+
 // Reported in GetSurfaceDesc for surfaces in video memory.
 constexpr DWORD kCapsLocalVideoMemory = 0x10000000;
 

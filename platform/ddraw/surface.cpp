@@ -97,10 +97,7 @@ ULONG IDirectDrawSurface7::AddRef() {
 }
 
 ULONG IDirectDrawSurface7::Release() {
-  auto& s = Self(this);
-  const ULONG left = --s.refs;
-  if (left == 0) delete &s;
-  return left;
+  return nl::ddraw::DropReference(Self(this));
 }
 
 HRESULT IDirectDrawSurface7::GetAttachedSurface(DDSCAPS2* lpDDSCaps,

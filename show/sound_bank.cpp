@@ -34,9 +34,7 @@ void CreateSoundBank() {
   sfx04 = OpenClip("Sfx\\04rk-1peutrop.mp3");
   sfx06 = OpenClip("Sfx\\06rk-tiens.mp3");
   sfx10 = OpenClip("Sfx\\10rk-jtavaisdit.mp3");
-  sfx12 = OpenClip(
-      "Sfx\\12rk-ou\xE7"
-      "a.mp3");  // c-cedilla as the Windows-1252 byte
+  sfx12 = OpenClip("Sfx\\12rk-ou\347a.mp3");  // \347: the c-cedilla as the Windows-1252 byte
   sfx14 = OpenClip("Sfx\\14rk-viens.mp3");
   sfx17 = OpenClip("Sfx\\17nopalum.mp3");
   sfxHappyBday = OpenClip("Sfx\\happybday.mp3");

@@ -13,6 +13,7 @@
 
 #include "platform/audio/bass.h"
 #include "platform/host/host.h"
+#include "tests/audio/recording_host.h"
 
 namespace {
 
@@ -24,36 +25,14 @@ const std::string kMusic = kCard + "Music/goiter.xm";
 const std::string kClips[] = {kCard + "Sfx/02rk-Bonjour.mp3", kCard + "Sfx/happybday.mp3"};
 
 // A sound device that asks for blocks as fast as the mixer gives them.
-class PullingHost final : public nl::host::Host {
+class PullingHost final : public nl::test::PullHost {
  public:
   void MixOneSecond() {
-    for (std::uint32_t done = 0; done < kSecond; done += kBlock)
-      pull_(user_, block_.data(), kBlock);
+    for (std::uint32_t done = 0; done < kSecond; done += kBlock) Pull(block_.data(), kBlock);
     benchmark::DoNotOptimize(block_.data());
   }
-  bool OpenAudio(nl::host::AudioPull pull, void* user) override {
-    pull_ = pull;
-    user_ = user;
-    return true;
-  }
-  void CloseAudio() override { pull_ = nullptr; }
-  void LockAudio() override {}
-  void UnlockAudio() override {}
-  void SyncAudio() override {}
-  bool OpenWindow(const nl::host::WindowSpec&) override { return true; }
-  void CloseWindow() override {}
-  void SetCursorVisible(bool) override {}
-  void DesktopSize(int& width, int& height) override { width = 640, height = 480; }
-  bool PollInput(nl::host::InputEvent&) override { return false; }
-  void Present(const std::uint32_t*, int, int, int) override {}
-  std::uint32_t NowMs() override { return 0; }
-  void Idle() override {}
-  int ShowMessageBox(const char*, const char*, unsigned) override { return 1; }
-  void Finish(int) override {}
 
  private:
-  nl::host::AudioPull pull_ = nullptr;
-  void* user_ = nullptr;
   std::vector<float> block_ = std::vector<float>(kBlock * 2);
 };
 

@@ -1,5 +1,5 @@
-// A host for the audio tests that keeps every sample it pulls, as floats: the test decides when
-// and how much is mixed. Time and pictures are not its concern.
+// Hosts for the audio tests and benchmark: a bare sound device, and one that keeps every sample
+// it pulls. The test decides when and how much is mixed; time and pictures are not their concern.
 #pragma once
 
 #include <cstdint>
@@ -9,17 +9,10 @@
 
 namespace nl::test {
 
-class RecordingHost final : public host::Host {
+// A host that is only a sound device: whoever holds it decides when and how much is pulled.
+// Window, time and pictures are one-line stand-ins.
+class PullHost : public host::Host {
  public:
-  // Pulls `frames` sample frames (in one block) and appends them to Samples().
-  void Mix(std::uint32_t frames) {
-    std::vector<float> block(std::size_t{frames} * 2, 0.0f);
-    if (pull_ != nullptr) pull_(user_, block.data(), frames);
-    samples_.insert(samples_.end(), block.begin(), block.end());
-  }
-  const std::vector<float>& Samples() const { return samples_; }
-  void Forget() { samples_.clear(); }
-
   bool OpenAudio(host::AudioPull pull, void* user) override {
     pull_ = pull;
     user_ = user;
@@ -41,9 +34,30 @@ class RecordingHost final : public host::Host {
   int ShowMessageBox(const char*, const char*, unsigned) override { return 1; }
   void Finish(int) override {}
 
+ protected:
+  // Fills `frames` sample frames from the mixer, or leaves them as they are while none is open.
+  void Pull(float* interleaved, std::uint32_t frames) {
+    if (pull_ != nullptr) pull_(user_, interleaved, frames);
+  }
+
  private:
   host::AudioPull pull_ = nullptr;
   void* user_ = nullptr;
+};
+
+// Keeps every sample it pulls, as floats.
+class RecordingHost final : public PullHost {
+ public:
+  // Pulls `frames` sample frames (in one block) and appends them to Samples().
+  void Mix(std::uint32_t frames) {
+    std::vector<float> block(std::size_t{frames} * 2, 0.0f);
+    Pull(block.data(), frames);
+    samples_.insert(samples_.end(), block.begin(), block.end());
+  }
+  const std::vector<float>& Samples() const { return samples_; }
+  void Forget() { samples_.clear(); }
+
+ private:
   std::vector<float> samples_;  // interleaved stereo
 };
 

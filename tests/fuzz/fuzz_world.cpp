@@ -13,30 +13,11 @@
 namespace nl::fuzz {
 namespace {
 
-class QuietHost final : public host::Host {
- public:
-  host::HeadlessHost inner;
-  bool OpenWindow(const host::WindowSpec& spec) override { return inner.OpenWindow(spec); }
-  void CloseWindow() override { inner.CloseWindow(); }
-  void SetCursorVisible(bool visible) override { inner.SetCursorVisible(visible); }
-  void DesktopSize(int& width, int& height) override { inner.DesktopSize(width, height); }
-  bool PollInput(host::InputEvent& event) override { return inner.PollInput(event); }
-  void Present(const std::uint32_t* pixels, int width, int height, int pitch) override {
-    inner.Present(pixels, width, height, pitch);
-  }
-  std::uint32_t NowMs() override { return inner.NowMs(); }
-  void Idle() override { inner.Idle(); }
-  int ShowMessageBox(const char*, const char*, unsigned) override { return 1; }
-  bool OpenAudio(host::AudioPull, void*) override { return false; }
-  void CloseAudio() override {}
-  void LockAudio() override {}
-  void UnlockAudio() override {}
-  void SyncAudio() override {}
-  void Finish(int exitCode) override { inner.Finish(exitCode); }
-};
-
 std::string SetUpOnce() {
-  static QuietHost host;
+  // No sound device and no message boxes on stderr: each hostile input may raise one.
+  static host::HeadlessHost host;
+  host.SetAudioAvailable(false);
+  host.SetMessageBoxSink([](const char*, const char*) {});
   host::Install(&host);
   DirectDrawCreateEx(nullptr, reinterpret_cast<void**>(&directDraw), IID_IDirectDraw7, nullptr);
   char pattern[] = "/tmp/nl-fuzz-XXXXXX";

@@ -14,15 +14,6 @@
 namespace nl::test {
 namespace {
 
-std::string ErrorOf(const std::function<void()>& fn) {
-  try {
-    fn();
-  } catch (const QN_Error& e) {
-    return e.message;
-  }
-  return "";
-}
-
 bool operator==(const RECT& a, const RECT& b) {
   return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }

@@ -37,17 +37,6 @@ class JpegLoaderTest : public ImageTest {
     WriteJpeg(path, width, height, components, Gradient(width, height, components));
     return path;
   }
-
-  // Calls fn and returns the message of the QN_Error it throws ("" if none).
-  template <typename Fn>
-  static std::string ErrorOf(Fn fn) {
-    try {
-      fn();
-    } catch (const QN_Error& e) {
-      return e.message;
-    }
-    return "";
-  }
 };
 
 TEST_F(JpegLoaderTest, BufferHoldsBottomUpBlueGreenRedRowsWithPaddedStrides) {

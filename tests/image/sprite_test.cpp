@@ -18,15 +18,6 @@
 namespace nl::test {
 namespace {
 
-std::string ErrorOf(const std::function<void()>& fn) {
-  try {
-    fn();
-  } catch (const QN_Error& e) {
-    return e.message;
-  }
-  return "";
-}
-
 // The colour of frame k of the test sprites.
 std::uint32_t FrameColour(int k) {
   return 0x102030u + 0x0A0B0Cu * static_cast<std::uint32_t>(k);

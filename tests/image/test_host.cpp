@@ -14,7 +14,7 @@
 namespace nl::test {
 
 void ImageTest::SetUp() {
-  host::Install(&host_);
+  host::Install(&host_.headless);
   ASSERT_EQ(
       DirectDrawCreateEx(nullptr, reinterpret_cast<void**>(&directDraw), IID_IDirectDraw7, nullptr),
       DD_OK);

@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "engine/error.h"
 #include "platform/ddraw/surface_pixels.h"
 #include "platform/host/headless/headless_host.h"
 
@@ -18,32 +20,15 @@ struct ShownBox {
   bool operator==(const ShownBox&) const = default;
 };
 
-// Forwards to a headless host and keeps the message boxes it was asked to show.
-class RecordingHost final : public host::Host {
- public:
-  host::HeadlessHost inner;
+// A headless host that keeps the message boxes it was asked to show.
+struct RecordingHost {
+  RecordingHost() {
+    headless.SetMessageBoxSink([this](const char* caption, const char* text) {
+      boxes.push_back({caption, text});
+    });
+  }
+  host::HeadlessHost headless;
   std::vector<ShownBox> boxes;
-
-  bool OpenWindow(const host::WindowSpec& spec) override { return inner.OpenWindow(spec); }
-  void CloseWindow() override { inner.CloseWindow(); }
-  void SetCursorVisible(bool visible) override { inner.SetCursorVisible(visible); }
-  void DesktopSize(int& width, int& height) override { inner.DesktopSize(width, height); }
-  bool PollInput(host::InputEvent& event) override { return inner.PollInput(event); }
-  void Present(const std::uint32_t* pixels, int width, int height, int pitch) override {
-    inner.Present(pixels, width, height, pitch);
-  }
-  std::uint32_t NowMs() override { return inner.NowMs(); }
-  void Idle() override { inner.Idle(); }
-  int ShowMessageBox(const char* caption, const char* text, unsigned style) override {
-    boxes.push_back({caption, text});
-    return inner.ShowMessageBox(caption, text, style);
-  }
-  bool OpenAudio(host::AudioPull pull, void* user) override { return inner.OpenAudio(pull, user); }
-  void CloseAudio() override { inner.CloseAudio(); }
-  void LockAudio() override { inner.LockAudio(); }
-  void UnlockAudio() override { inner.UnlockAudio(); }
-  void SyncAudio() override { inner.SyncAudio(); }
-  void Finish(int exitCode) override { inner.Finish(exitCode); }
 };
 
 // Each test gets a fresh host, DirectDraw object and temporary folder for its fixtures.
@@ -62,6 +47,16 @@ class ImageTest : public ::testing::Test {
   RecordingHost host_;
   std::string tempDir_;
 };
+
+// Calls fn and returns the message of the QN_Error it throws ("" if none).
+inline std::string ErrorOf(const std::function<void()>& fn) {
+  try {
+    fn();
+  } catch (const QN_Error& e) {
+    return e.message;
+  }
+  return "";
+}
 
 // The colour bits of a surface pixel (the unused top byte masked off).
 inline std::uint32_t Rgb(std::uint32_t pixel) {

@@ -4,9 +4,10 @@
 // advances time to the next vertical blank of a 60 Hz refresh (the next multiple of 735 samples
 // strictly after now), hands the picture to the frame sink and traces the frame; Idle advances
 // time by exactly 1 ms. Input is scripted: key presses (down, then up) and close requests become
-// due at a virtual time or after a number of presented frames. Message boxes go to stderr and
-// the trace, and are answered IDOK at once. Sound, unless refused, is pulled from the mixer in
-// lockstep with virtual time and can be written to a 16-bit stereo WAV file.
+// due at a virtual time or after a number of presented frames. Message boxes go to the message
+// box sink when one is set, else to stderr; either way to the trace, and are answered IDOK at once.
+// Sound, unless refused, is pulled from the mixer in lockstep with virtual time and can be written
+// to a 16-bit stereo WAV file.
 //
 // Options are set before the run; the host is used on the program's thread only.
 #pragma once
@@ -31,6 +32,7 @@ class HeadlessHost final : public Host {
     int width = 0, height = 0, pitchBytes = 0;
   };
   using FrameSink = std::function<void(const Frame&)>;
+  using MessageBoxSink = std::function<void(const char* caption, const char* text)>;
 
   HeadlessHost();
   ~HeadlessHost() override;
@@ -39,6 +41,7 @@ class HeadlessHost final : public Host {
 
   // --- options ---
   void SetFrameSink(FrameSink sink) { frameSink_ = std::move(sink); }
+  void SetMessageBoxSink(MessageBoxSink sink) { messageBoxSink_ = std::move(sink); }
   void SetDesktopSize(int width, int height);
   void SetAudioAvailable(bool available) { audioAvailable_ = available; }
   // Everything mixed is written here; the file is finished by Finish (or the destructor).
@@ -90,6 +93,7 @@ class HeadlessHost final : public Host {
   void FinishWav();
 
   FrameSink frameSink_;
+  MessageBoxSink messageBoxSink_;
   int desktopWidth_ = 1920, desktopHeight_ = 1080;
   bool audioAvailable_ = true;
   std::string wavPath_;

@@ -2,25 +2,27 @@
 #include "engine/blit_clip.h"
 
 #include "engine/error.h"
+#include "platform/raster/blit_plan.h"
 
 bool QN_ClipBltFast(const RECT& dstRect, LONG& x, LONG& y, RECT& r) {
-  const LONG dr = dstRect.right;
-  const LONG db = dstRect.bottom;
-  if (x > dr || x <= -r.right || y > db || y < -r.bottom) return false;
+  // A source wholly past an edge is dropped first, so the planner never sees a position that
+  // could overflow.
+  if (x > dstRect.right || x <= -r.right || y > dstRect.bottom || y < -r.bottom) return false;
 
-  if (x < 0) {
-    r.left = -x;
-    x = 0;
+  const LONG width = r.right - r.left;
+  const LONG height = r.bottom - r.top;
+  const nl::raster::AxisMap mapX{x, width, r.left, width, false};
+  const nl::raster::AxisMap mapY{y, height, r.top, height, false};
+  nl::raster::BlitPlan plan;
+  if (!nl::raster::PlanBlit(mapX, mapY, nl::raster::Box{0, 0, dstRect.right, dstRect.bottom},
+                            nl::raster::Box{r.left, r.top, r.right, r.bottom}, plan)) {
+    return false;
   }
-  if (y < 0) {
-    r.top = -y;
-    y = 0;
-  }
-  // The far edges are measured from the clipped start, so a source larger than the destination
-  // and cut at both edges fills it to the edge.
-  if (r.bottom - r.top + y > db) r.bottom = r.top + db - y;
-  if (r.right - r.left + x > dr) r.right = r.left + dr - x;
-  return r.bottom > r.top && r.left < r.right;
+  x = plan.dst.left;
+  y = plan.dst.top;
+  r = RECT{plan.SourceLeft(), plan.SourceTop(), plan.SourceLeft() + plan.dst.Width(),
+           plan.SourceTop() + plan.dst.Height()};
+  return true;
 }
 
 bool QN_BltFastClipped(IDirectDrawSurface7* dst, const RECT& dstRect, LONG x, LONG y,

@@ -1,7 +1,9 @@
-// The one clipping routine of the engine's unscaled blits (QN_CBitmap::BltFast and
-// QN_CBitmap::BltFastSprite): a source rectangle placed at (x, y) is cut to the destination's
-// {0, 0, right, bottom}, so that what reaches the platform's non-clipping BltFast lies inside
-// both surfaces. Signed 32-bit arithmetic throughout; no allocation.
+// The engine's rules for its unscaled blits (QN_CBitmap::BltFast and QN_CBitmap::BltFastSprite)
+// on top of the platform's one clipping routine (platform/raster/blit_plan.h, which plans every
+// blit's rectangles): the source's whole rectangle {0, 0, w, h} is placed at (x, y) and cut to the
+// destination's {0, 0, right, bottom}, so that what reaches the platform's non-clipping BltFast
+// lies inside both surfaces; a blit clipped away is skipped without a word, and a failing one
+// throws the blit message. Signed 32-bit arithmetic throughout; no allocation.
 #pragma once
 
 #include "platform/ddraw/ddraw.h"

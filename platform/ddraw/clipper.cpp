@@ -7,16 +7,16 @@ using nl::ddraw::Self;
 
 namespace nl::ddraw {
 
-bool ClipperObject::WindowArea(Box& area) const {
+bool ClipperObject::WindowArea(raster::Box& area) const {
   if (window == nullptr) return false;
   RECT client{};
   POINT origin{0, 0};
   if (!GetClientRect(window, &client) || !ClientToScreen(window, &origin)) {
-    area = Box{};  // the window is gone: nothing shows
+    area = raster::Box{};  // the window is gone: nothing shows
     return true;
   }
-  area = Box{origin.x + client.left, origin.y + client.top, origin.x + client.right,
-             origin.y + client.bottom};
+  area = raster::Box{origin.x + client.left, origin.y + client.top, origin.x + client.right,
+                     origin.y + client.bottom};
   return true;
 }
 

@@ -8,10 +8,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/ddraw/blit_plan.h"
 #include "platform/ddraw/ddraw.h"
 #include "platform/ddraw/surface_pixels.h"
-#include "platform/gdi/device_context.h"
+#include "platform/raster/blit_plan.h"
 
 namespace nl::ddraw {
 
@@ -50,7 +49,7 @@ class ClipperObject final : public IDirectDrawClipper {
 
   // The area a blit may draw in, in screen coordinates, when the clipper follows a window: its
   // client area. Returns false when the clipper has no window.
-  bool WindowArea(Box& area) const;
+  bool WindowArea(raster::Box& area) const;
 };
 
 class SurfaceObject final : public IDirectDrawSurface7 {
@@ -61,9 +60,9 @@ class SurfaceObject final : public IDirectDrawSurface7 {
   // The pixels that drawing reaches. A windowed primary keeps only the part of the screen that
   // its clipper's window shows (ScreenArea), resized when that area changes size.
   PixelView Pixels();
-  Box Bounds() const { return Box{0, 0, storeWidth, storeHeight}; }
+  raster::Box Bounds() const { return raster::Box{0, 0, storeWidth, storeHeight}; }
   // The screen rectangle held by a primary surface's pixels (full screen: the whole surface).
-  Box ScreenArea() const;
+  raster::Box ScreenArea() const;
   void FollowWindow();
   bool IsPrimary() const { return (caps & DDSCAPS_PRIMARYSURFACE) != 0; }
   bool IsZBuffer() const { return (caps & DDSCAPS_ZBUFFER) != 0; }
@@ -89,7 +88,7 @@ class SurfaceObject final : public IDirectDrawSurface7 {
   std::vector<SurfaceObject*> attached;  // held: attached z-buffers
   DirectDrawObject* owner = nullptr;     // not held: set on the primary only
 
-  HDC__ dc;
+  HDC dc = nullptr;  // made at the first GetDC, deleted with the surface
   bool dcOut = false;
   std::vector<std::uint32_t> scratch;  // a blit's source copy when it overlaps its destination
 };

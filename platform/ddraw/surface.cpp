@@ -5,13 +5,13 @@
 
 #include "platform/ddraw/fault_check.h"
 #include "platform/ddraw/objects.h"
+#include "platform/gdi/device_context.h"
 #include "platform/host/host.h"
 
-using nl::ddraw::Box;
 using nl::ddraw::ClipperObject;
-using nl::ddraw::PixelView;
 using nl::ddraw::Self;
 using nl::ddraw::SurfaceObject;
+using nl::raster::Box;
 
 namespace {
 
@@ -45,7 +45,7 @@ SurfaceObject::SurfaceObject(int w, int h, DWORD surfaceCaps, std::size_t video)
       storeHeight(h) {}
 
 SurfaceObject::~SurfaceObject() {
-  if (dcOut) nl::gdi::CloseDC(dc);
+  nl::gdi::DeleteDC(dc);
   if (clipper != nullptr) clipper->Release();
   if (backBuffer != nullptr) {
     backBuffer->frontBuffer = nullptr;
@@ -193,9 +193,10 @@ HRESULT IDirectDrawSurface7::GetDC(HDC* lphDC) {
   if (s.IsZBuffer()) return DDERR_CANTCREATEDC;
   if (s.dcOut) return DDERR_DCALREADYCREATED;
   s.FollowWindow();
+  if (s.dc == nullptr) s.dc = nl::gdi::NewDC();
   nl::gdi::OpenDC(s.dc, s.Pixels());
   s.dcOut = true;
-  *lphDC = &s.dc;
+  *lphDC = s.dc;
   return DD_OK;
 }
 
@@ -203,7 +204,7 @@ HRESULT IDirectDrawSurface7::ReleaseDC(HDC hDC) {
   NL_DDRAW_FAULT("ReleaseDC");
   auto& s = Self(this);
   if (!s.dcOut) return DDERR_NODC;
-  if (hDC != &s.dc) return DDERR_INVALIDPARAMS;
+  if (hDC != s.dc) return DDERR_INVALIDPARAMS;
   nl::gdi::CloseDC(s.dc);
   s.dcOut = false;
   return DD_OK;

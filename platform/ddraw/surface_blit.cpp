@@ -7,16 +7,16 @@
 
 #include "platform/ddraw/fault_check.h"
 #include "platform/ddraw/objects.h"
-#include "platform/ddraw/pixel_loops.h"
+#include "platform/raster/pixel_loops.h"
 
-using nl::ddraw::AxisMap;
-using nl::ddraw::BlitPlan;
-using nl::ddraw::Box;
-using nl::ddraw::KeyTest;
-using nl::ddraw::PixelView;
 using nl::ddraw::Self;
-using nl::ddraw::SourceRows;
 using nl::ddraw::SurfaceObject;
+using nl::raster::AxisMap;
+using nl::raster::BlitPlan;
+using nl::raster::Box;
+using nl::raster::KeyTest;
+using nl::raster::PixelView;
+using nl::raster::SourceRows;
 
 namespace {
 
@@ -57,7 +57,7 @@ KeyTest SourceKey(const SurfaceObject& src, bool wanted) {
 
 SourceRows RowsOf(const PixelView& view) {
   return SourceRows{reinterpret_cast<const std::uint8_t*>(view.pixels), view.pitch,
-                    nl::ddraw::SourceFormat::Xrgb32};
+                    nl::raster::SourceFormat::Xrgb32};
 }
 
 // Draws srcBox of src through the axis maps into dst, cut to clip. When a surface is drawn onto
@@ -67,7 +67,7 @@ void Draw(SurfaceObject& dst, SurfaceObject& src, const Box& srcBox, AxisMap x, 
   PixelView in = src.Pixels();
   Box bounds = src.Bounds();
   BlitPlan plan;
-  if (!nl::ddraw::PlanBlit(x, y, clip, bounds, plan)) return;
+  if (!nl::raster::PlanBlit(x, y, clip, bounds, plan)) return;
   if (&dst == &src && !Box::Intersect(plan.dst, srcBox).Empty()) {
     const int w = srcBox.Width(), h = srcBox.Height();
     src.scratch.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
@@ -79,16 +79,16 @@ void Draw(SurfaceObject& dst, SurfaceObject& src, const Box& srcBox, AxisMap x, 
     x.srcBegin -= srcBox.left;
     y.srcBegin -= srcBox.top;
     in = copy;
-    if (!nl::ddraw::PlanBlit(x, y, clip, Box{0, 0, w, h}, plan)) return;
+    if (!nl::raster::PlanBlit(x, y, clip, Box{0, 0, w, h}, plan)) return;
   }
-  nl::ddraw::DrawPlan(plan, dst.Pixels(), RowsOf(in), key);
+  nl::raster::DrawPlan(plan, dst.Pixels(), RowsOf(in), key);
 }
 
 // Where Blt may draw on dst, in the coordinates of dst's pixels; dstBox comes back in them too.
 HRESULT DestinationArea(SurfaceObject& dst, const RECT* rect, Box& dstBox, Box& clip) {
   const Box surfaceBox{0, 0, dst.width, dst.height};
   dstBox = rect != nullptr ? FromRect(*rect) : surfaceBox;
-  if (dstBox.Empty() || !nl::ddraw::WithinLimits(dstBox)) return DDERR_INVALIDRECT;
+  if (dstBox.Empty() || !nl::raster::WithinLimits(dstBox)) return DDERR_INVALIDRECT;
   dst.FollowWindow();
   const Box screen = dst.IsPrimary() ? dst.ScreenArea() : surfaceBox;
   if (dst.clipper != nullptr) {

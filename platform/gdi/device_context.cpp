@@ -1,8 +1,11 @@
-// The registry of live device contexts.
+// Device contexts and the registry of live ones. The registry holds one entry per context out
+// at a time (a handful), so it grows only at the first GetDC of as many surfaces at once.
 #include "platform/gdi/device_context.h"
 
 #include <algorithm>
 #include <vector>
+
+#include "platform/gdi/dc_state.h"
 
 namespace nl::gdi {
 namespace {
@@ -14,15 +17,25 @@ std::vector<HDC__*>& Live() {
 
 }  // namespace
 
-void OpenDC(HDC__& dc, const nl::ddraw::PixelView& target) {
-  dc = HDC__{};
-  dc.target = target;
-  auto& live = Live();
-  if (std::find(live.begin(), live.end(), &dc) == live.end()) live.push_back(&dc);
+HDC NewDC() {
+  return new HDC__{};
 }
 
-void CloseDC(HDC__& dc) {
-  std::erase(Live(), &dc);
+void OpenDC(HDC dc, const nl::raster::PixelView& target) {
+  *dc = HDC__{};
+  dc->target = target;
+  auto& live = Live();
+  if (std::find(live.begin(), live.end(), dc) == live.end()) live.push_back(dc);
+}
+
+void CloseDC(HDC dc) {
+  std::erase(Live(), dc);
+}
+
+void DeleteDC(HDC dc) {
+  if (dc == nullptr) return;
+  CloseDC(dc);
+  delete dc;
 }
 
 HDC__* LiveDC(HDC hdc) {

@@ -1,26 +1,22 @@
-// Device contexts: what IDirectDrawSurface7::GetDC hands out. A device context draws into its
-// surface's pixels with a background mode and text colours; it is live from GetDC to ReleaseDC.
-// GDI calls accept only live device contexts, so a stale or made-up handle fails cleanly.
+// The life of the device contexts that IDirectDrawSurface7::GetDC hands out. A device context
+// draws into a view of its surface's pixels; it is live from OpenDC to CloseDC, and GDI calls
+// accept only live device contexts, so a released or made-up handle fails cleanly. The handle is
+// opaque to its owner (DirectDraw keeps one per surface); its state lives here in GDI.
 #pragma once
 
-#include <cstdint>
-
-#include "platform/ddraw/surface_pixels.h"
-#include "platform/gdi/gdi.h"
-
-struct HDC__ {
-  nl::ddraw::PixelView target;
-  int backgroundMode = OPAQUE;
-  std::uint32_t textColor = 0x000000;        // XRGB
-  std::uint32_t backgroundColor = 0xFFFFFF;  // XRGB, filled behind text in OPAQUE mode
-};
+#include "platform/raster/pixel_view.h"
+#include "platform/win32/win32_types.h"
 
 namespace nl::gdi {
 
-// Resets the context's state, points it at the pixels and makes it live.
-void OpenDC(HDC__& dc, const nl::ddraw::PixelView& target);
-void CloseDC(HDC__& dc);
-// The live context behind a handle, or null.
-HDC__* LiveDC(HDC hdc);
+// A new device context, not live yet. The caller owns it and ends it with DeleteDC.
+HDC NewDC();
+// Resets the context's state (opaque background, black text on white), points it at target's
+// pixels and makes it live. target stays valid until CloseDC.
+void OpenDC(HDC dc, const nl::raster::PixelView& target);
+// Makes the context dead; GDI calls on it fail from now on. A dead context is left as it is.
+void CloseDC(HDC dc);
+// Closes and frees a context made by NewDC; null is ignored.
+void DeleteDC(HDC dc);
 
 }  // namespace nl::gdi

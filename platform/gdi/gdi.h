@@ -36,7 +36,6 @@ constexpr UINT DIB_RGB_COLORS = 0;
 constexpr DWORD SRCCOPY = 0x00CC0020;
 constexpr int TRANSPARENT = 1;
 constexpr int OPAQUE = 2;
-constexpr int GDI_ERROR = -1;
 
 // Copies a DIB (BI_RGB, 24 or 32 bits per pixel, rows padded to 4 bytes; biHeight positive for
 // bottom-up rows, negative for top-down) into the device context's surface, stretching the

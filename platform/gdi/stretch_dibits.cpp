@@ -5,14 +5,14 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "platform/ddraw/blit_plan.h"
-#include "platform/ddraw/pixel_loops.h"
-#include "platform/gdi/device_context.h"
+#include "platform/gdi/dc_state.h"
 #include "platform/host/diagnostics.h"
+#include "platform/raster/blit_plan.h"
+#include "platform/raster/pixel_loops.h"
 
 namespace {
 
-using nl::ddraw::AxisMap;
+using nl::raster::AxisMap;
 
 // An extent that may be negative: [begin, begin + length) with a positive length, flipped when
 // it was given backwards.
@@ -49,7 +49,7 @@ int StretchDIBits(HDC hdc, int xDest, int yDest, int DestWidth, int DestHeight, 
   if (!SupportedHeader(header) || iUsage != DIB_RGB_COLORS || rop != SRCCOPY) return 0;
   if (DestWidth == 0 || DestHeight == 0 || SrcWidth == 0 || SrcHeight == 0) return 0;
   for (int v : {xDest, yDest, DestWidth, DestHeight, xSrc, ySrc, SrcWidth, SrcHeight}) {
-    if (!nl::ddraw::WithinLimits(v)) return 0;
+    if (!nl::raster::WithinLimits(v)) return 0;
   }
 
   const int width = header.biWidth;
@@ -59,22 +59,22 @@ int StretchDIBits(HDC hdc, int xDest, int yDest, int DestWidth, int DestHeight, 
   const auto* bits = static_cast<const std::uint8_t*>(lpBits);
 
   // Rows are walked top row first whichever way the bitmap stores them.
-  nl::ddraw::SourceRows rows;
+  nl::raster::SourceRows rows;
   rows.top = bottomUp ? bits + (height - 1) * stride : bits;
   rows.pitch = static_cast<std::intptr_t>(bottomUp ? -stride : stride);
   rows.format =
-      header.biBitCount == 24 ? nl::ddraw::SourceFormat::Bgr24 : nl::ddraw::SourceFormat::Bgrx32;
+      header.biBitCount == 24 ? nl::raster::SourceFormat::Bgr24 : nl::raster::SourceFormat::Bgrx32;
 
   Extent srcY = Normalise(ySrc, SrcHeight);
   if (bottomUp) srcY.begin = height - (srcY.begin + srcY.length);
   const AxisMap x = MapAxis(Normalise(xDest, DestWidth), Normalise(xSrc, SrcWidth));
   const AxisMap y = MapAxis(Normalise(yDest, DestHeight), srcY);
 
-  const nl::ddraw::PixelView& target = dc->target;
-  nl::ddraw::BlitPlan plan;
-  if (nl::ddraw::PlanBlit(x, y, nl::ddraw::Box{0, 0, target.width, target.height},
-                          nl::ddraw::Box{0, 0, width, height}, plan)) {
-    nl::ddraw::DrawPlan(plan, target, rows, nl::ddraw::KeyTest{});
+  const nl::raster::PixelView& target = dc->target;
+  nl::raster::BlitPlan plan;
+  if (nl::raster::PlanBlit(x, y, nl::raster::Box{0, 0, target.width, target.height},
+                           nl::raster::Box{0, 0, width, height}, plan)) {
+    nl::raster::DrawPlan(plan, target, rows, nl::raster::KeyTest{});
   }
   return std::abs(SrcHeight);
 }

@@ -1,24 +1,24 @@
 // SetBkMode and TextOutA: text in the built-in font, black on the surface; OPAQUE fills each
 // character cell with white first, TRANSPARENT leaves what is under the text.
-#include "platform/ddraw/blit_plan.h"
-#include "platform/gdi/device_context.h"
+#include "platform/gdi/dc_state.h"
 #include "platform/gdi/font.h"
 #include "platform/host/diagnostics.h"
+#include "platform/raster/blit_plan.h"
 
 namespace {
 
-using nl::ddraw::AxisMap;
-using nl::ddraw::BlitPlan;
-using nl::ddraw::Box;
+using nl::raster::AxisMap;
+using nl::raster::BlitPlan;
+using nl::raster::Box;
 
 // One character cell at (x, y), clipped to the device context's surface.
 void DrawCell(const HDC__& dc, int x, int y, unsigned char c) {
   const AxisMap mapX{x, nl::gdi::kCellWidth, 0, nl::gdi::kCellWidth, false};
   const AxisMap mapY{y, nl::gdi::kCellHeight, 0, nl::gdi::kCellHeight, false};
-  const nl::ddraw::PixelView& target = dc.target;
+  const nl::raster::PixelView& target = dc.target;
   BlitPlan plan;
-  if (!nl::ddraw::PlanBlit(mapX, mapY, Box{0, 0, target.width, target.height},
-                           Box{0, 0, nl::gdi::kCellWidth, nl::gdi::kCellHeight}, plan)) {
+  if (!nl::raster::PlanBlit(mapX, mapY, Box{0, 0, target.width, target.height},
+                            Box{0, 0, nl::gdi::kCellWidth, nl::gdi::kCellHeight}, plan)) {
     return;
   }
   const std::uint8_t* glyph = nl::gdi::GlyphRows(c);

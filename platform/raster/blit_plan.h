@@ -1,13 +1,14 @@
-// The one clipping routine of the platform's drawing: DirectDraw's Blt and BltFast, GDI's
-// StretchDIBits and the glyphs of TextOutA all describe what they draw as two axis maps
-// (destination cells onto source cells, scaled and mirrored as asked) and let PlanBlit cut them
-// to the destination's clip rectangle and the source's bounds. The copy loops that follow assume
-// clean input.
+// The one clipping routine: every blit's rectangles are planned here. DirectDraw's Blt and
+// BltFast, GDI's StretchDIBits and the glyphs of TextOutA describe what they draw as two axis
+// maps (destination cells onto source cells, scaled and mirrored as asked) and let PlanBlit cut
+// them to the destination's clip rectangle and the source's bounds; the engine's unscaled blits
+// (engine/blit_clip.h) plan through it too, with the engine's own rules on top. The copy loops
+// (pixel_loops.h) that follow assume clean input. Depends on nothing; allocates nothing.
 #pragma once
 
 #include <cstdint>
 
-namespace nl::ddraw {
+namespace nl::raster {
 
 // A half-open rectangle: [left, right) x [top, bottom).
 struct Box {
@@ -82,4 +83,4 @@ struct BlitPlan {
 bool PlanBlit(const AxisMap& x, const AxisMap& y, const Box& dstClip, const Box& srcBounds,
               BlitPlan& plan);
 
-}  // namespace nl::ddraw
+}  // namespace nl::raster

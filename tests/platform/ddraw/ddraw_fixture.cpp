@@ -1,5 +1,5 @@
 // The DirectDraw test fixture and its letter pictures.
-#include "tests/ddraw/ddraw_fixture.h"
+#include "tests/platform/ddraw/ddraw_fixture.h"
 
 #include "platform/ddraw/test_hooks.h"
 #include "platform/host/diagnostics.h"

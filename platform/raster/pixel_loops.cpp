@@ -1,11 +1,11 @@
 // The copy loops: one template walks the plan, instantiated for each source format and kind of
 // colour key; DrawPlan chooses the instantiation once per blit.
-#include "platform/ddraw/pixel_loops.h"
+#include "platform/raster/pixel_loops.h"
 
+#include <algorithm>
 #include <cstring>
-#include <vector>
 
-namespace nl::ddraw {
+namespace nl::raster {
 namespace {
 
 constexpr std::uint32_t kColorBits = 0x00FFFFFF;
@@ -55,21 +55,34 @@ const std::uint8_t* SourceRow(const SourceRows& src, int y) {
   return src.top + static_cast<std::intptr_t>(y) * src.pitch;
 }
 
-// The source column of each destination column of a stretched or mirrored plan, worked out
-// once per blit into a buffer that only ever grows.
-const int* SourceColumns(const BlitPlan& plan) {
-  static std::vector<int> columns;
-  const auto width = static_cast<std::size_t>(plan.dst.Width());
-  if (columns.size() < width) columns.resize(width);
+// A stretched or mirrored plan is drawn in bands of at most this many columns: the source column
+// of each destination column is worked out once per band into a buffer on the stack. Created
+// surfaces are at most 16384 pixels wide, but a windowed primary follows its window, so the loop
+// takes any width without a heap buffer.
+constexpr int kBandColumns = 2048;
+
+template <class Format, class Key>
+void WalkScaled(const BlitPlan& plan, const PixelView& dst, const SourceRows& src, Key key) {
+  int columns[kBandColumns];
   AxisStepper sx(plan.x, plan.dst.left);
-  for (std::size_t i = 0; i < width; ++i, sx.Next()) columns[i] = sx.Source();
-  return columns.data();
+  for (int left = plan.dst.left; left < plan.dst.right; left += kBandColumns) {
+    const int width = std::min(kBandColumns, plan.dst.right - left);
+    for (int i = 0; i < width; ++i, sx.Next()) columns[i] = sx.Source();
+    for (int y = plan.dst.top; y < plan.dst.bottom; ++y) {
+      const std::uint8_t* in = SourceRow(src, plan.y.SourceAt(y));
+      std::uint32_t* out = dst.Row(y) + left;
+      for (int i = 0; i < width; ++i) {
+        const std::uint32_t p = Format::Pixel(in, columns[i]);
+        out[i] = key.Skip(p) ? out[i] : p;
+      }
+    }
+  }
 }
 
 template <class Format, class Key>
 void Walk(const BlitPlan& plan, const PixelView& dst, const SourceRows& src, Key key) {
-  const int width = plan.dst.Width();
   if (plan.Identity()) {
+    const int width = plan.dst.Width();
     const int sx = plan.SourceLeft();
     int sy = plan.SourceTop();
     for (int y = plan.dst.top; y < plan.dst.bottom; ++y, ++sy) {
@@ -82,15 +95,7 @@ void Walk(const BlitPlan& plan, const PixelView& dst, const SourceRows& src, Key
     }
     return;
   }
-  const int* columns = SourceColumns(plan);
-  for (int y = plan.dst.top; y < plan.dst.bottom; ++y) {
-    const std::uint8_t* in = SourceRow(src, plan.y.SourceAt(y));
-    std::uint32_t* out = dst.Row(y) + plan.dst.left;
-    for (int i = 0; i < width; ++i) {
-      const std::uint32_t p = Format::Pixel(in, columns[i]);
-      out[i] = key.Skip(p) ? out[i] : p;
-    }
-  }
+  WalkScaled<Format>(plan, dst, src, key);
 }
 
 // Unscaled, unkeyed copies of our own pixels are whole rows.
@@ -137,4 +142,4 @@ void DrawPlan(const BlitPlan& plan, const PixelView& dst, const SourceRows& src,
   }
 }
 
-}  // namespace nl::ddraw
+}  // namespace nl::raster

@@ -1,12 +1,15 @@
 // GDI on DirectDraw surfaces: StretchDIBits at 24 and 32 bits per pixel, either row order,
-// padded rows, stretching and clipping; SetBkMode and TextOutA with the built-in font.
+// padded rows, stretching and clipping; SetBkMode and TextOutA with the built-in font; and the
+// life of a device context on plain pixels.
+#include <algorithm>
 #include <cstdint>
 #include <ostream>
 #include <vector>
 
+#include "platform/gdi/device_context.h"
 #include "platform/gdi/gdi.h"
 #include "platform/host/diagnostics.h"
-#include "tests/ddraw/ddraw_fixture.h"
+#include "tests/platform/ddraw/ddraw_fixture.h"
 
 namespace {
 
@@ -317,6 +320,32 @@ TEST_F(GdiTest, InjectedFaultsFailTheChosenCall) {
   EXPECT_EQ(SetBkMode(dc, TRANSPARENT), OPAQUE);
   EXPECT_TRUE(TextOutA(dc, 0, 0, "A", 1));
   ASSERT_EQ(surface->ReleaseDC(dc), DD_OK);
+}
+
+// GDI draws into any view of pixels: a device context on a plain buffer, without DirectDraw, is
+// live only from OpenDC to CloseDC and starts each opening with the default state.
+TEST(GdiDeviceContext, LivesFromOpenToCloseAndStartsEachOpeningAfresh) {
+  constexpr std::uint32_t kPaper = 0x123456;
+  std::vector<std::uint32_t> pixels(6 * 8, kPaper);
+  const nl::raster::PixelView view{pixels.data(), 6, 8, 6 * 4};
+  HDC dc = nl::gdi::NewDC();
+  EXPECT_EQ(SetBkMode(dc, TRANSPARENT), 0) << "not live before it is opened";
+
+  nl::gdi::OpenDC(dc, view);
+  EXPECT_EQ(SetBkMode(dc, TRANSPARENT), OPAQUE);
+  ASSERT_TRUE(TextOutA(dc, 0, 0, "I", 1));
+  const auto ink = std::count(pixels.begin(), pixels.end(), 0x000000u);
+  EXPECT_GT(ink, 0);
+  EXPECT_EQ(ink + std::count(pixels.begin(), pixels.end(), kPaper), 6 * 8) << "transparent";
+
+  nl::gdi::CloseDC(dc);
+  std::fill(pixels.begin(), pixels.end(), kPaper);
+  EXPECT_FALSE(TextOutA(dc, 0, 0, "I", 1)) << "dead once closed";
+  EXPECT_EQ(std::count(pixels.begin(), pixels.end(), kPaper), 6 * 8);
+
+  nl::gdi::OpenDC(dc, view);
+  EXPECT_EQ(SetBkMode(dc, TRANSPARENT), OPAQUE) << "each opening starts opaque";
+  nl::gdi::DeleteDC(dc);
 }
 
 }  // namespace

@@ -5,10 +5,10 @@
 
 #include <cstdint>
 
-#include "platform/ddraw/blit_plan.h"
-#include "platform/ddraw/surface_pixels.h"
+#include "platform/raster/blit_plan.h"
+#include "platform/raster/pixel_view.h"
 
-namespace nl::ddraw {
+namespace nl::raster {
 
 enum class SourceFormat { Xrgb32, Bgr24, Bgrx32 };
 
@@ -30,4 +30,4 @@ struct KeyTest {
 void DrawPlan(const BlitPlan& plan, const PixelView& dst, const SourceRows& src,
               const KeyTest& key);
 
-}  // namespace nl::ddraw
+}  // namespace nl::raster

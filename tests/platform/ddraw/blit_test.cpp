@@ -4,7 +4,7 @@
 #include <optional>
 #include <ostream>
 
-#include "tests/ddraw/ddraw_fixture.h"
+#include "tests/platform/ddraw/ddraw_fixture.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "platform/gdi/gdi.h"
 #include "platform/host/diagnostics.h"
 #include "platform/runtime/runtime.h"
-#include "tests/ddraw/ddraw_fixture.h"
+#include "tests/platform/ddraw/ddraw_fixture.h"
 
 namespace {
 

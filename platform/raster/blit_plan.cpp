@@ -1,10 +1,10 @@
 // Clipping of every drawing operation: axis maps cut to the destination's clip rectangle and to
 // the source's bounds.
-#include "platform/ddraw/blit_plan.h"
+#include "platform/raster/blit_plan.h"
 
 #include <algorithm>
 
-namespace nl::ddraw {
+namespace nl::raster {
 namespace {
 
 // Index of the source cell (counted from srcBegin, before mirroring) for destination offset i.
@@ -84,4 +84,4 @@ bool PlanBlit(const AxisMap& x, const AxisMap& y, const Box& dstClip, const Box&
                   plan.dst.bottom);
 }
 
-}  // namespace nl::ddraw
+}  // namespace nl::raster

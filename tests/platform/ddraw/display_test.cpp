@@ -5,7 +5,7 @@
 #include "platform/ddraw/test_hooks.h"
 #include "platform/host/diagnostics.h"
 #include "platform/win32/win32.h"
-#include "tests/ddraw/ddraw_fixture.h"
+#include "tests/platform/ddraw/ddraw_fixture.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include "platform/ddraw/fault_check.h"
 #include "platform/ddraw/objects.h"
 #include "platform/ddraw/pixel_loops.h"
+#include "platform/diag/trace.h"
 
 using nl::ddraw::AxisMap;
 using nl::ddraw::BlitPlan;

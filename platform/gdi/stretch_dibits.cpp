@@ -7,8 +7,8 @@
 
 #include "platform/ddraw/blit_plan.h"
 #include "platform/ddraw/pixel_loops.h"
+#include "platform/diag/faults.h"
 #include "platform/gdi/device_context.h"
-#include "platform/host/diagnostics.h"
 
 namespace {
 

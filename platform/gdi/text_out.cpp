@@ -1,9 +1,9 @@
 // SetBkMode and TextOutA: text in the built-in font, black on the surface; OPAQUE fills each
 // character cell with white first, TRANSPARENT leaves what is under the text.
 #include "platform/ddraw/blit_plan.h"
+#include "platform/diag/faults.h"
 #include "platform/gdi/device_context.h"
 #include "platform/gdi/font.h"
-#include "platform/host/diagnostics.h"
 
 namespace {
 

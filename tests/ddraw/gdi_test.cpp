@@ -4,8 +4,8 @@
 #include <ostream>
 #include <vector>
 
+#include "platform/diag/faults.h"
 #include "platform/gdi/gdi.h"
-#include "platform/host/diagnostics.h"
 #include "tests/ddraw/ddraw_fixture.h"
 
 namespace {

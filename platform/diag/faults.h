@@ -1,6 +1,6 @@
 // Fault injection, for the tests and nopalum-render: the Nth call (counted from 1) of a named
 // platform operation fails with a given result code, so that every failure the system handles
-// can be reached without editing code. Off until a fault is injected; then it costs one branch.
+// can be reached without editing code. While no fault is armed, a check costs one branch.
 //
 // Contract:
 // - Operations check with FaultFor("CreateSurface") on entry: it counts the call and returns the
@@ -17,9 +17,9 @@
 // - "Release" counts the Release calls of every DirectDraw and Direct3D object together (the
 //   platform's own Releases of the objects it holds included). Release cannot report a failure:
 //   a failed Release keeps the reference it was to give back, so the object outlives the call.
-// - Codes are numbers: an HRESULT as its 32-bit pattern, an audio library error code, or the
-//   value a GDI or Windows call reports as failure (ignored there: those fail their own way).
-//   This leaf knows no names of codes; InjectFaultFromText takes a resolver from its caller.
+// - Codes are numbers: an HRESULT as its 32-bit pattern, or an audio library error code. GDI and
+//   Windows calls ignore the code and fail their own way (0, FALSE, a null handle). This leaf
+//   knows no names of codes; InjectFaultFromText takes a resolver of names from its caller.
 // - For the program's thread only.
 #pragma once
 
@@ -41,10 +41,10 @@ bool InjectFault(std::string_view operation, int nthCall, std::int32_t code);
 // Turns a name of a result code into its value, or nothing for a name it does not know.
 using CodeNamed = std::optional<std::int32_t> (*)(std::string_view name);
 
-// Arms a fault written "OP:N:CODE". N is decimal. CODE is a number, decimal (a leading '-'
-// allowed) or 0x hex, accepted as it is when it fits in 32 bits (0x8876017C and -2005532292 are
-// the same code), or else a name that codeNamed knows; any other name is an unknown code.
-// Returns what was wrong with the text (naming the unknown operation or code), or an empty
+// Arms a fault written "OP:N:CODE". N is the call number, from 1. CODE is a number, decimal (a
+// leading '-' allowed) or 0x hex, accepted as it is when it fits in 32 bits (0x8876017C and
+// -2005532292 are the same code), or else a name that codeNamed knows; any other name is an unknown
+// code. Returns what was wrong with the text (naming the unknown operation or code), or an empty
 // string when the fault is armed.
 std::string InjectFaultFromText(std::string_view text, CodeNamed codeNamed = nullptr);
 

@@ -10,7 +10,8 @@
 #include "platform/audio/mixer.h"
 #include "platform/audio/mp3_stream.h"
 #include "platform/audio/xm_music.h"
-#include "platform/host/diagnostics.h"
+#include "platform/diag/faults.h"
+#include "platform/diag/trace.h"
 #include "platform/host/host.h"
 #include "platform/runtime/runtime.h"
 
@@ -39,7 +40,7 @@ void TraceCall(const char* operation, DWORD handle, const char* file = nullptr) 
   if (!nl::diag::TraceOn()) return;
   nl::diag::TraceLine line("audio");
   line.Str("op", operation).Int("handle", handle).Int("error", lastError);
-  if (file != nullptr) line.Str("file", file);
+  if (file != nullptr) line.Str("file", rt::Cp1252ToUtf8(file));
 }
 
 // The file arguments that the library takes: a path, read from its start to its end.
@@ -59,6 +60,7 @@ DWORD AddChannel(std::unique_ptr<nl::audio::Source> source, ChannelKind kind) {
 }
 
 HMUSIC LoadMusic(const char* path, DWORD flags) {
+  if (auto code = nl::diag::FaultFor("BASS_MusicLoad")) return Fail<HMUSIC>(*code);
   std::FILE* file = rt::fopen(path, "rb");
   if (file == nullptr) return Fail<HMUSIC>(OpenFailureCode());
   std::vector<std::uint8_t> data;
@@ -161,19 +163,24 @@ int BASS_ErrorGetCode() {
 }
 
 BOOL BASS_MusicPlay(HMUSIC handle) {
-  BOOL result = PlayChannel(handle, ChannelKind::Music);
+  const auto fault = nl::diag::FaultFor("BASS_MusicPlay");
+  BOOL result = fault ? Fail<BOOL>(*fault) : PlayChannel(handle, ChannelKind::Music);
   TraceCall("BASS_MusicPlay", handle);
   return result;
 }
 
 BOOL BASS_StreamPlay(HSTREAM handle, BOOL, DWORD) {
-  BOOL result = PlayChannel(handle, ChannelKind::Stream);
+  const auto fault = nl::diag::FaultFor("BASS_StreamPlay");
+  BOOL result = fault ? Fail<BOOL>(*fault) : PlayChannel(handle, ChannelKind::Stream);
   TraceCall("BASS_StreamPlay", handle);
   return result;
 }
 
 DWORD BASS_ChannelIsActive(DWORD handle) {
   if (library == nullptr) return Fail<DWORD>(BASS_ERROR_INIT, BASS_ACTIVE_STOPPED);
+  if (auto code = nl::diag::FaultFor("BASS_ChannelIsActive")) {
+    return Fail<DWORD>(*code, BASS_ACTIVE_STOPPED);
+  }
   // A poll may let time pass; the mix then catches up with it before the answer is read.
   nl::host::NotePoll();
   nl::host::Current().SyncAudio();

@@ -18,7 +18,9 @@
 // - At most 64 channels (music and streams) live at once; beyond that BASS_ERROR_NOCHAN.
 // - Trace: BASS_Init, BASS_MusicLoad, BASS_StreamCreateFile, BASS_MusicPlay, BASS_StreamPlay and
 //   BASS_Free write an "audio" event {op, handle, error, file (the path as given)}.
-// - Faults: "BASS_Init" and "BASS_StreamCreateFile" fail with the injected error code.
+// - Faults: BASS_Init, BASS_MusicLoad, BASS_MusicPlay, BASS_StreamCreateFile, BASS_StreamPlay
+//   and BASS_ChannelIsActive fail with the injected error code (BASS_ChannelIsActive answering
+//   BASS_ACTIVE_STOPPED).
 #pragma once
 
 #include "platform/win32/win32_types.h"

@@ -22,7 +22,8 @@
 // - Colour keys compare the 24 colour bits; a keyed blit from a surface without a key copies
 //   every pixel. While a surface's device context is out, blits and flips that involve it answer
 //   DDERR_SURFACEBUSY.
-// - Every operation named in diagnostics.h can be made to fail through fault injection.
+// - Every operation named in platform/diag/faults.h can be made to fail through fault injection;
+//   a failed Release keeps its reference.
 #pragma once
 
 #include "platform/ddraw/ddraw_types.h"

@@ -4,7 +4,7 @@
 
 #include "platform/ddraw/fault_check.h"
 #include "platform/ddraw/objects.h"
-#include "platform/host/diagnostics.h"
+#include "platform/diag/trace.h"
 #include "platform/runtime/runtime.h"
 
 using nl::ddraw::ClipperObject;
@@ -111,7 +111,7 @@ void TraceSurface(const SurfaceObject& s) {
   if (!nl::diag::TraceOn()) return;
   nl::diag::TraceLine line("surface");
   line.Int("id", s.id).Int("width", s.width).Int("height", s.height).Int("caps", s.caps);
-  if (!file.empty()) line.Str("file", file);
+  if (!file.empty()) line.Str("file", rt::Cp1252ToUtf8(file));
 }
 
 // Makes one surface, its video memory taken from the budget. Null when memory runs out.

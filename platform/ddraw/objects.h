@@ -10,6 +10,7 @@
 
 #include "platform/ddraw/ddraw.h"
 #include "platform/ddraw/surface_pixels.h"
+#include "platform/diag/faults.h"
 #include "platform/raster/blit_plan.h"
 
 namespace nl::ddraw {
@@ -17,8 +18,10 @@ namespace nl::ddraw {
 class SurfaceObject;
 
 // Drops the caller's reference; the last one deletes the object. Returns the references left.
+// An injected "Release" fault keeps the reference (Release cannot report a failure).
 template <class Object>
 ULONG DropReference(Object& object) {
+  if (nl::diag::FaultFor("Release")) return object.refs;
   const ULONG left = --object.refs;
   if (left == 0) delete &object;
   return left;

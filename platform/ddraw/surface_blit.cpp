@@ -7,6 +7,7 @@
 
 #include "platform/ddraw/fault_check.h"
 #include "platform/ddraw/objects.h"
+#include "platform/diag/trace.h"
 #include "platform/raster/pixel_loops.h"
 
 using nl::ddraw::Self;

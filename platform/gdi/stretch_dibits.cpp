@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "platform/diag/faults.h"
 #include "platform/gdi/dc_state.h"
-#include "platform/host/diagnostics.h"
 #include "platform/raster/blit_plan.h"
 #include "platform/raster/pixel_loops.h"
 

@@ -1,8 +1,8 @@
 // SetBkMode and TextOutA: text in the built-in font, black on the surface; OPAQUE fills each
 // character cell with white first, TRANSPARENT leaves what is under the text.
+#include "platform/diag/faults.h"
 #include "platform/gdi/dc_state.h"
 #include "platform/gdi/font.h"
-#include "platform/host/diagnostics.h"
 #include "platform/raster/blit_plan.h"
 
 namespace {

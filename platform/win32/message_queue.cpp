@@ -1,6 +1,6 @@
 // The thread's message queue: posted messages, host input entering the queue when it is looked
 // at, the quit message after everything else, and dispatch to window procedures.
-#include "platform/host/diagnostics.h"
+#include "platform/diag/trace.h"
 #include "platform/host/host.h"
 #include "platform/win32/user_state.h"
 #include "platform/win32/win32.h"

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cctype>
 
-#include "platform/host/diagnostics.h"
+#include "platform/diag/faults.h"
+#include "platform/diag/trace.h"
 #include "platform/host/host.h"
+#include "platform/runtime/runtime.h"
 #include "platform/win32/user_state.h"
 #include "platform/win32/win32.h"
 
@@ -62,7 +64,7 @@ bool OpenHostWindow(Window& window) {
   window.hostWindowOpen = true;
   if (diag::TraceOn()) {
     diag::TraceLine("window")
-        .Str("title", spec.title)
+        .Str("title", rt::Cp1252ToUtf8(spec.title))
         .Int("width", spec.clientWidth)
         .Int("height", spec.clientHeight)
         .Bool("fullScreen", spec.fullScreen);

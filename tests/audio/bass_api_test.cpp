@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "platform/audio/bass.h"
-#include "platform/host/diagnostics.h"
+#include "platform/diag/faults.h"
 #include "platform/host/headless/headless_host.h"
 #include "tests/audio/audio_fixture.h"
 

@@ -12,7 +12,8 @@
 #include <vector>
 
 #include "engine/error.h"
-#include "platform/host/diagnostics.h"
+#include "platform/diag/faults.h"
+#include "platform/diag/trace.h"
 #include "platform/host/headless/headless_host.h"
 #include "tests/audio/audio_fixture.h"
 

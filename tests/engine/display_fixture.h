@@ -12,7 +12,8 @@
 
 #include "engine/display.h"
 #include "engine/error.h"
-#include "platform/host/diagnostics.h"
+#include "platform/diag/faults.h"
+#include "platform/diag/trace.h"
 #include "platform/host/headless/headless_host.h"
 #include "tests/engine/trace_reader.h"
 

@@ -3,7 +3,7 @@
 #include "engine/error.h"
 
 #include "platform/ddraw/ddraw_results.h"
-#include "platform/host/diagnostics.h"
+#include "platform/diag/trace.h"
 #include "platform/host/headless/headless_host.h"
 #include "platform/win32/user_state.h"
 #include "platform/win32/win32.h"

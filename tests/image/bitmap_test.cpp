@@ -7,7 +7,7 @@
 #include "engine/blit_clip.h"
 #include "engine/error.h"
 #include "engine/sprite.h"
-#include "platform/host/diagnostics.h"
+#include "platform/diag/faults.h"
 #include "tests/image/pixel_checks.h"
 #include "tests/image/test_host.h"
 

@@ -9,7 +9,7 @@
 #include "engine/bitmap.h"
 #include "engine/error.h"
 #include "engine/sprite.h"
-#include "platform/host/diagnostics.h"
+#include "platform/diag/faults.h"
 #include "platform/host/host.h"
 #include "tests/image/fixture_images.h"
 #include "tests/image/pixel_checks.h"

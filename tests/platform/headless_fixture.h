@@ -3,7 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/host/diagnostics.h"
+#include "platform/diag/faults.h"
+#include "platform/diag/trace.h"
 #include "platform/host/headless/headless_host.h"
 #include "platform/win32/user_state.h"
 

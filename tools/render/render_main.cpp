@@ -13,9 +13,13 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
-#include "platform/host/diagnostics.h"
+#include "platform/audio/bass.h"
+#include "platform/ddraw/ddraw_results.h"
+#include "platform/diag/faults.h"
+#include "platform/diag/trace.h"
 #include "platform/host/headless/headless_host.h"
 #include "platform/win32/process.h"
 #include "platform/win32/win32_types.h"
@@ -31,7 +35,9 @@ constexpr const char* kUsage =
     "  --frames DIR        every presented frame as DIR/000001.png, DIR/000002.png, ...\n"
     "  --wav FILE          the mixed sound, 16-bit stereo at 44100 Hz\n"
     "  --escape-at-ms N    press Escape at virtual time N ms (may be given more than once)\n"
-    "  --fail OP:N:CODE    the Nth call of platform operation OP fails with CODE\n"
+    "  --fail OP:N:CODE    the Nth call of platform operation OP fails with CODE: a number\n"
+    "                      (decimal or 0x hex), a DirectDraw result (DDERR_SURFACELOST) or an\n"
+    "                      audio library error (BASS_ERROR_FILEOPEN)\n"
     "  --no-audio          no usable sound device\n"
     "The show's last picture stays until Escape: without --escape-at-ms it never ends.\n";
 
@@ -50,6 +56,27 @@ std::optional<std::uint32_t> ParseMs(std::string_view text) {
   auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
   return value;
+}
+
+// The codes that --fail takes by name: DirectDraw's results and the audio library's errors.
+std::optional<std::int32_t> ErrorCodeNamed(std::string_view name) {
+  if (std::optional<HRESULT> result = nl::ddraw::ResultNamed(name)) return *result;
+  static constexpr std::pair<std::string_view, int> kAudioErrors[] = {
+      {"BASS_OK", BASS_OK},
+      {"BASS_ERROR_MEM", BASS_ERROR_MEM},
+      {"BASS_ERROR_FILEOPEN", BASS_ERROR_FILEOPEN},
+      {"BASS_ERROR_DRIVER", BASS_ERROR_DRIVER},
+      {"BASS_ERROR_HANDLE", BASS_ERROR_HANDLE},
+      {"BASS_ERROR_INIT", BASS_ERROR_INIT},
+      {"BASS_ERROR_ALREADY", BASS_ERROR_ALREADY},
+      {"BASS_ERROR_NOCHAN", BASS_ERROR_NOCHAN},
+      {"BASS_ERROR_ILLPARAM", BASS_ERROR_ILLPARAM},
+      {"BASS_ERROR_DEVICE", BASS_ERROR_DEVICE},
+      {"BASS_ERROR_FILEFORM", BASS_ERROR_FILEFORM}};
+  for (const auto& [known, code] : kAudioErrors) {
+    if (known == name) return code;
+  }
+  return std::nullopt;
 }
 
 [[noreturn]] void Usage(const char* problem) {
@@ -95,7 +122,8 @@ Options ParseOptions(int argc, char** argv) {
 void Prepare(const Options& options, nl::host::HeadlessHost& host,
              std::optional<nl::render::PngFrameWriter>& frameWriter) {
   for (const std::string& fault : options.faults) {
-    if (!nl::diag::InjectFaultSpec(fault)) Usage(("not OP:N:CODE: " + fault).c_str());
+    const std::string problem = nl::diag::InjectFaultFromText(fault, ErrorCodeNamed);
+    if (!problem.empty()) Usage(("--fail: " + problem).c_str());
   }
   for (std::uint32_t ms : options.escapesMs) host.PressKeyAtMs(ms, VK_ESCAPE);
   host.SetAudioAvailable(options.audio);

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/host/diagnostics.h"
+#include "platform/diag/trace.h"
 
 namespace nl::host {
 namespace {

@@ -2,7 +2,8 @@
 #include "tests/platform/ddraw/ddraw_fixture.h"
 
 #include "platform/ddraw/test_hooks.h"
-#include "platform/host/diagnostics.h"
+#include "platform/diag/faults.h"
+#include "platform/diag/trace.h"
 #include "platform/host/host.h"
 #include "platform/win32/user_state.h"
 

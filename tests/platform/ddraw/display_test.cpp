@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "platform/ddraw/test_hooks.h"
-#include "platform/host/diagnostics.h"
+#include "platform/diag/faults.h"
 #include "platform/win32/win32.h"
 #include "tests/platform/ddraw/ddraw_fixture.h"
 

@@ -6,8 +6,9 @@
 #include <string>
 
 #include "platform/ddraw/test_hooks.h"
+#include "platform/diag/faults.h"
+#include "platform/diag/trace.h"
 #include "platform/gdi/gdi.h"
-#include "platform/host/diagnostics.h"
 #include "platform/runtime/runtime.h"
 #include "tests/platform/ddraw/ddraw_fixture.h"
 

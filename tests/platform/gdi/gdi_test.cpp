@@ -6,9 +6,9 @@
 #include <ostream>
 #include <vector>
 
+#include "platform/diag/faults.h"
 #include "platform/gdi/device_context.h"
 #include "platform/gdi/gdi.h"
-#include "platform/host/diagnostics.h"
 #include "tests/platform/ddraw/ddraw_fixture.h"
 
 namespace {

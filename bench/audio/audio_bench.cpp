@@ -1,7 +1,8 @@
 // The cost of one second of the show's sound: the looping tune and two clips mixed by the audio
-// library, against decoding the same files with libopenmpt and libmpg123 alone (no resampling,
-// no mixing), in one run. Both are measured in CPU time of the whole process, so the library's
-// feeder thread counts too. Prints each as a fraction of one second and their ratio.
+// library on the headless host (sixty frames of virtual time, the mix pulled in lockstep), against
+// decoding the same files with libopenmpt and libmpg123 alone (no resampling, no mixing), in one
+// run. Both are measured in CPU time of the whole process, so the library's feeder thread counts
+// too. Prints each as a fraction of one second and their ratio.
 #include <benchmark/benchmark.h>
 #include <libopenmpt/libopenmpt.h>
 #include <mpg123.h>
@@ -12,29 +13,24 @@
 #include <vector>
 
 #include "platform/audio/bass.h"
+#include "platform/host/headless/headless_host.h"
 #include "platform/host/host.h"
-#include "tests/audio/recording_host.h"
 
 namespace {
 
 constexpr std::uint32_t kSecond = 44100;
-constexpr std::uint32_t kBlock = 1024;  // what a sound device asks for at a time
+constexpr std::uint32_t kBlock = 1024;  // what the decoders alone give at a time
 
 const std::string kCard = NL_SOURCE_DIR "/card/";
 const std::string kMusic = kCard + "Music/goiter.xm";
 const std::string kClips[] = {kCard + "Sfx/02rk-Bonjour.mp3", kCard + "Sfx/happybday.mp3"};
 
-// A sound device that asks for blocks as fast as the mixer gives them.
-class PullingHost final : public nl::test::PullHost {
- public:
-  void MixOneSecond() {
-    for (std::uint32_t done = 0; done < kSecond; done += kBlock) Pull(block_.data(), kBlock);
-    benchmark::DoNotOptimize(block_.data());
-  }
-
- private:
-  std::vector<float> block_ = std::vector<float>(kBlock * 2);
-};
+// Presents a second's worth of frames; the headless host mixes each frame's sound as it goes.
+void MixOneSecond() {
+  const std::uint32_t pixel = 0;
+  for (int frame = 0; frame < nl::host::kRefreshHz; ++frame)
+    nl::host::PresentFrame(&pixel, 1, 1, 4);
+}
 
 void SecondsOfSound(benchmark::State& state) {
   state.counters["cpu_s_per_sound_s"] = benchmark::Counter(
@@ -42,7 +38,7 @@ void SecondsOfSound(benchmark::State& state) {
 }
 
 void BM_LibraryMixesMusicAndTwoClips(benchmark::State& state) {
-  PullingHost host;
+  nl::host::HeadlessHost host;
   nl::host::Install(&host);
   BASS_Init(0, 44100, BASS_DEVICE_NOSYNC, nullptr);
   HMUSIC music = BASS_MusicLoad(FALSE, kMusic.c_str(), 0, 0, BASS_MUSIC_RAMP | BASS_MUSIC_LOOP);
@@ -53,7 +49,7 @@ void BM_LibraryMixesMusicAndTwoClips(benchmark::State& state) {
     BASS_MusicPlay(music);
     BASS_StreamPlay(first, FALSE, 0);
     BASS_StreamPlay(second, FALSE, 0);
-    host.MixOneSecond();
+    MixOneSecond();
   }
   SecondsOfSound(state);
   BASS_Free();

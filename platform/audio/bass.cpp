@@ -84,7 +84,11 @@ HSTREAM CreateStream(const char* path, DWORD flags) {
 
 BOOL PlayChannel(DWORD handle, ChannelKind kind) {
   if (library == nullptr) return Fail<BOOL>(BASS_ERROR_INIT);
-  if (!library->Play(handle, kind)) return Fail<BOOL>(BASS_ERROR_HANDLE);
+  try {
+    if (!library->Play(handle, kind)) return Fail<BOOL>(BASS_ERROR_HANDLE);
+  } catch (const std::bad_alloc&) {
+    return Fail<BOOL>(BASS_ERROR_MEM);  // no room for the stream's ring
+  }
   return Succeed<BOOL>(TRUE);
 }
 

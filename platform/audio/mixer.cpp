@@ -12,6 +12,11 @@ constexpr int kSlotBits = 6;
 static_assert((1 << kSlotBits) == Mixer::kSlots);
 constexpr std::uint32_t kSlotMask = Mixer::kSlots - 1;
 constexpr auto kFeedInterval = std::chrono::milliseconds(10);
+constexpr std::uint32_t kFeedAheadFrames = 8192;      // what the feeder keeps decoded, about 0.19 s
+constexpr std::uint32_t kLockstepBlockFrames = 2048;  // the most a program-thread pull tops up
+
+using SlotSet = std::uint64_t;  // one bit per slot
+static_assert(sizeof(SlotSet) * 8 == Mixer::kSlots);
 
 // Shared by every mixer of the process, so that a handle is never given out twice, not even after
 // BASS_Free and a new BASS_Init.
@@ -20,6 +25,13 @@ std::atomic<std::uint32_t> nextSerial{1};
 void ClipToOutput(float* interleaved, std::uint32_t frames) {
   for (std::uint32_t i = 0; i < frames * 2; ++i) {
     interleaved[i] = std::clamp(interleaved[i], -1.0f, 1.0f);
+  }
+}
+
+template <typename Visit>
+void ForEachSlotIn(SlotSet set, Visit visit) {
+  for (int index = 0; set != 0; ++index, set >>= 1) {
+    if (set & 1) visit(index);
   }
 }
 
@@ -43,7 +55,7 @@ std::uint32_t Mixer::Add(std::unique_ptr<Source> source, ChannelKind kind) {
     if (slot.handle != 0) continue;
     slot.handle = (nextSerial++ << kSlotBits) | index;
     slot.kind = kind;
-    slot.playing = false;
+    slot.state = State::Idle;
     slot.source = std::move(source);
     return slot.handle;
   }
@@ -57,21 +69,24 @@ Mixer::Slot* Mixer::Find(std::uint32_t handle) {
 }
 
 bool Mixer::Play(std::uint32_t handle, ChannelKind kind) {
-  Source* source = nullptr;
+  Slot* slot = nullptr;
   {
     std::lock_guard guard(lock_);
-    Slot* slot = Find(handle);
+    slot = Find(handle);
     if (slot == nullptr || slot->kind != kind) return false;
-    slot->playing = false;
-    source = slot->source.get();
+    // Out of the callback's and the feeder's reach from here until it plays.
+    slot->state = State::Starting;
   }
-  // Out of the callback's and the feeder's reach now: rewind and decode the first stretch here,
-  // on the program's thread, without holding up the sound.
-  source->Rewind();
-  source->FillAhead();
+  try {
+    std::lock_guard decoding(slot->decodeLock);
+    slot->source->Start();
+  } catch (...) {
+    std::lock_guard guard(lock_);
+    slot->state = State::Idle;
+    throw;
+  }
   std::lock_guard guard(lock_);
-  Slot* slot = Find(handle);
-  if (slot != nullptr) slot->playing = true;
+  slot->state = State::Playing;
   return true;
 }
 
@@ -79,7 +94,7 @@ bool Mixer::IsPlaying(std::uint32_t handle, bool& playing) {
   std::lock_guard guard(lock_);
   Slot* slot = Find(handle);
   if (slot == nullptr) return false;
-  playing = slot->playing;
+  playing = slot->state == State::Playing;
   return true;
 }
 
@@ -94,10 +109,39 @@ void Mixer::Pull(void* mixer, float* interleaved, std::uint32_t frames) {
 
 void Mixer::Render(float* interleaved, std::uint32_t frames) {
   std::fill(interleaved, interleaved + std::size_t{frames} * 2, 0.0f);
+  if (std::this_thread::get_id() != programThread_) {
+    MixBlock(interleaved, frames);
+    return;
+  }
+  for (std::uint32_t done = 0; done < frames; done += kLockstepBlockFrames) {
+    std::uint32_t block = std::min(kLockstepBlockFrames, frames - done);
+    TopUpForBlock(block);
+    MixBlock(interleaved + std::size_t{done} * 2, block);
+  }
+}
+
+void Mixer::TopUpForBlock(std::uint32_t frames) {
+  SlotSet playing = 0;
+  {
+    std::lock_guard guard(lock_);
+    for (std::size_t index = 0; index < slots_.size(); ++index) {
+      if (slots_[index].state == State::Playing) playing |= SlotSet{1} << index;
+    }
+  }
+  // Only this thread starts channels, so they stay playing until this thread mixes their end.
+  ForEachSlotIn(playing, [&](int index) {
+    std::lock_guard decoding(slots_[index].decodeLock);
+    slots_[index].source->Fill(frames);
+  });
+}
+
+void Mixer::MixBlock(float* interleaved, std::uint32_t frames) {
   std::lock_guard guard(lock_);
   if (!running_) return;
   for (Slot& slot : slots_) {
-    if (slot.playing && !slot.source->MixInto(interleaved, frames)) slot.playing = false;
+    if (slot.state == State::Playing && !slot.source->MixInto(interleaved, frames)) {
+      slot.state = State::Ended;
+    }
   }
   ClipToOutput(interleaved, frames);
 }
@@ -107,10 +151,29 @@ void Mixer::FeedLoop() {
   while (!stopFeeder_) {
     wake_.wait_for(guard, kFeedInterval);
     if (stopFeeder_) break;
-    for (Slot& slot : slots_) {
-      if (slot.playing) slot.source->FillAhead();
+    SlotSet due = 0;
+    for (std::size_t index = 0; index < slots_.size(); ++index) {
+      State state = slots_[index].state;
+      if (state == State::Playing || state == State::Ended) due |= SlotSet{1} << index;
     }
+    guard.unlock();
+    ForEachSlotIn(due, [&](int index) { Feed(slots_[index]); });
+    guard.lock();
   }
+}
+
+// Decodes ahead for a playing stream, or frees the buffers of one that has ended. The state is
+// read again under the decode lock, where Play cannot be halfway through starting the channel.
+void Mixer::Feed(Slot& slot) {
+  std::lock_guard decoding(slot.decodeLock);
+  State state = State::Idle;
+  {
+    std::lock_guard guard(lock_);
+    state = slot.state;
+    if (state == State::Ended) slot.state = State::Idle;
+  }
+  if (state == State::Ended) slot.source->Release();
+  if (state == State::Playing) slot.source->Fill(kFeedAheadFrames);
 }
 
 }  // namespace nl::audio

@@ -2,11 +2,34 @@
 // music module or an MP3 stream), mixed in float at 44100 Hz stereo and clipped only at the output.
 //
 // Handles carry the slot in their low bits and a serial number above it, so a handle of a freed
-// channel is recognised and no handle is ever given out twice. One mutex guards the slots: the
-// public calls take it around each change, Pull (the host's sound callback) for each block, the
-// feeder thread for each top-up. It is the mixer's own rather than the host's audio lock, because
-// the feeder is not the program's thread. Pull never opens a file and never allocates: sources own
-// their buffers from the start.
+// channel is recognised and no handle is ever given out twice.
+//
+// Threads and locks:
+// - The program's thread calls the public operations. The host's sound callback calls Pull. The
+//   mixer's feeder thread decodes ahead for the playing streams every few milliseconds.
+// - The mixer's lock guards the slots (handle, kind, state). Everyone holds it only briefly: Pull
+//   for one block's mixing, which copies from rings and renders the module, the others to read or
+//   change a state. Nobody decodes while holding it.
+// - Each slot has a decode lock, held around everything that changes its source's decoder or
+//   buffers (start, decoding ahead, release). The feeder decodes under it, outside the mixer's
+//   lock; the decode lock is always taken before the mixer's lock, never the other way round.
+// - A stream's decoded frames wait in a single-producer, single-consumer ring (FrameRing): the
+//   producer is whoever holds the decode lock, the consumer is Pull. The ring is allocated when the
+//   stream starts playing (BASS_StreamPlay, on the program's thread) and released by the feeder
+//   once the stream has ended; Pull never allocates, frees, opens a file or decodes a whole clip.
+//
+// Pull on the sound thread never waits for a decode: a stream whose ring has run dry (the feeder is
+// late) contributes nothing more to that block and carries on from the same place in the next;
+// the gap is audible, a wait in the callback would be worse.
+// Pull on the program's thread (a host that pulls in lockstep with virtual time, the headless host
+// and the tests) first tops up each playing stream for the block it is about to mix, taking the
+// decode lock and decoding the few MPEG frames it needs when the feeder has not. That is a short,
+// bounded decode, and on the program's thread nothing real-time waits for it; it is what keeps
+// every stream's length exact in virtual time however the feeder thread was scheduled. Which
+// thread is the program's: the one that made the mixer.
+//
+// The music module is rendered by Pull itself: it lives in memory and renders a block at a time,
+// which is neither a file access nor a decode that could wait.
 #pragma once
 
 #include <array>
@@ -20,16 +43,21 @@ namespace nl::audio {
 
 constexpr int kMixRate = 44100;
 
-// Something the mixer plays. Called under the mixer's lock.
+// Something the mixer plays. Start, Fill and Release are called with the slot's decode lock held;
+// MixInto only from Pull, under the mixer's lock, while the channel plays.
 class Source {
  public:
   virtual ~Source() = default;
-  // Back to the first sample; called on the program's thread while the source is not playing.
-  virtual void Rewind() = 0;
-  // Prepares output ahead of the callback (decoding); called on the program's thread or the
-  // mixer's feeder thread, never from Pull.
-  virtual void FillAhead() {}
-  // Adds up to `frames` stereo frames into `mix`. Returns true while samples remain after them.
+  // Back to the first sample, with the buffers it plays from and the first stretch decoded; the
+  // channel does not play meanwhile. Program's thread.
+  virtual void Start() = 0;
+  // Decodes until at least `frames` are ready to mix, the buffer is full or the source has ended.
+  // Feeder thread, or the program's thread while it pulls.
+  virtual void Fill(std::uint32_t /*frames*/) {}
+  // The channel has ended: frees what Start allocated. Feeder thread.
+  virtual void Release() {}
+  // Adds up to `frames` stereo frames into `mix`: only what is ready, never decoding. Returns
+  // false once the last sample has been mixed.
   virtual bool MixInto(float* mix, std::uint32_t frames) = 0;
 };
 
@@ -57,22 +85,31 @@ class Mixer {
   static void Pull(void* mixer, float* interleaved, std::uint32_t frames);
 
  private:
+  // Idle -> Starting (Play) -> Playing -> Ended (Pull mixed the last sample) -> Idle (the feeder
+  // released the buffers); Play may start again from any state.
+  enum class State { Idle, Starting, Playing, Ended };
+
   struct Slot {
     std::uint32_t handle = 0;  // 0: free
     ChannelKind kind = ChannelKind::Stream;
-    bool playing = false;
-    std::unique_ptr<Source> source;
+    State state = State::Idle;
+    std::unique_ptr<Source> source;  // lives until the mixer goes
+    std::mutex decodeLock;
   };
 
   Slot* Find(std::uint32_t handle);  // under lock_
   void Render(float* interleaved, std::uint32_t frames);
+  void TopUpForBlock(std::uint32_t frames);
+  void MixBlock(float* interleaved, std::uint32_t frames);
   void FeedLoop();
+  void Feed(Slot& slot);
 
+  const std::thread::id programThread_ = std::this_thread::get_id();
   std::mutex lock_;
   std::array<Slot, kSlots> slots_;
   bool running_ = true;
 
-  // Decodes ahead for the playing streams so that the callback usually only copies.
+  // Decodes ahead for the playing streams so that the callback only copies.
   std::condition_variable wake_;
   bool stopFeeder_ = false;
   std::thread feeder_;

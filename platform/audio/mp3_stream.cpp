@@ -3,17 +3,43 @@
 
 #include <mpg123.h>
 #include <syn123.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <thread>
+
+#include "platform/audio/mp3_start.h"
 
 namespace nl::audio {
 namespace {
 
 constexpr std::uint32_t kBlockFrames = 1152;  // one MPEG frame at the clip's rate
 constexpr std::uint32_t kRingFrames = 16384;  // about 0.37 s at 44100 Hz
-constexpr std::uint32_t kLeadFrames = 8192;   // what FillAhead keeps decoded
+constexpr std::uint32_t kStartFrames = 8192;  // what Start decodes before the clip plays
 constexpr std::uint32_t kRampFrames = 64;     // opening and closing ramp, about 1.5 ms
 constexpr int kStuckBlocks = 8;  // blocks in a row without output before giving up on a file
+
+std::atomic<std::int64_t> decodeDelayUs{0};
+
+// Reads up to `size` bytes at `offset` without moving the file's position; how many it read.
+std::size_t ReadAt(int fd, std::uint8_t* into, std::size_t size, std::size_t offset) {
+  std::size_t done = 0;
+  while (done < size) {
+    ssize_t got = pread(fd, into + done, size - done, static_cast<off_t>(offset + done));
+    if (got <= 0) break;
+    done += static_cast<std::size_t>(got);
+  }
+  return done;
+}
+
+// Whether the file starts like an MPEG audio stream: the tag, a little junk, two frames.
+bool StartsLikeMpegAudio(int fd) {
+  std::uint8_t head[10];
+  std::size_t tagBytes = Id3v2TagBytes(head, ReadAt(fd, head, sizeof head, 0));
+  std::vector<std::uint8_t> window(kMp3StartWindow);
+  std::size_t got = ReadAt(fd, window.data(), window.size(), tagBytes);
+  return FindFirstFrame(window.data(), got, got < window.size()).has_value();
+}
 
 Mp3Stream::OpenError ErrorOf(int mpg123Result) {
   return mpg123Result == MPG123_OUT_OF_MEM ? Mp3Stream::OpenError::OutOfMemory
@@ -44,8 +70,16 @@ std::unique_ptr<Mp3Stream> Mp3Stream::Open(std::FILE* file, bool exactLength, Op
   return stream;
 }
 
+void Mp3Stream::SetDecodeDelay(std::chrono::microseconds delay) {
+  decodeDelayUs = delay.count();
+}
+
 bool Mp3Stream::Setup(std::FILE* file, bool exactLength, OpenError& error) {
   file_ = file;
+  if (!StartsLikeMpegAudio(fileno(file_))) {
+    error = OpenError::NotMp3;
+    return false;
+  }
   int result = MPG123_OK;
   decoder_ = mpg123_new(nullptr, &result);
   if (decoder_ == nullptr) {
@@ -74,14 +108,13 @@ bool Mp3Stream::Setup(std::FILE* file, bool exactLength, OpenError& error) {
       return false;
     }
     blockOut = static_cast<std::uint32_t>(syn123_resample_count(rate_, kMixRate, kBlockFrames));
-    if (blockOut == 0 || blockOut > kRingFrames - kLeadFrames) {
+    if (blockOut == 0 || blockOut > kRingFrames - kStartFrames) {
       error = OpenError::NotMp3;
       return false;
     }
   }
   decoded_.resize(std::size_t{kBlockFrames} * channels_);
   resampled_.resize(std::size_t{blockOut} * channels_);
-  ring_ = std::make_unique<FrameRing>(kRingFrames);
   return true;
 }
 
@@ -94,6 +127,16 @@ Mp3Stream::~Mp3Stream() {
   if (file_ != nullptr) std::fclose(file_);
 }
 
+void Mp3Stream::Start() {
+  if (ring_ == nullptr) ring_ = std::make_unique<FrameRing>(kRingFrames);
+  Rewind();
+  Fill(kStartFrames);
+}
+
+void Mp3Stream::Release() {
+  ring_.reset();
+}
+
 void Mp3Stream::Rewind() {
   mpg123_seek(decoder_, 0, SEEK_SET);
   if (resampler_ != nullptr) {
@@ -101,31 +144,24 @@ void Mp3Stream::Rewind() {
     syn123_setup_resample(resampler_, 0, 0, 0, 0, 0);
     syn123_setup_resample(resampler_, rate_, kMixRate, channels_, 0, 0);
   }
-  ring_->Clear();
+  ring_->Reset();
   framesPushed_ = 0;
+  blocksWithoutOutput_ = 0;
   decoderDone_ = false;
+  ended_.store(false, std::memory_order_relaxed);
 }
 
-void Mp3Stream::FillAhead() {
-  FillTo(kLeadFrames);
-}
-
-void Mp3Stream::FillTo(std::uint32_t frames) {
+void Mp3Stream::Fill(std::uint32_t frames) {
   const std::uint32_t blockOut = static_cast<std::uint32_t>(resampled_.size() / channels_);
-  int blocksWithoutOutput = 0;
-  while (!decoderDone_ && ring_->Size() < frames && ring_->Free() >= blockOut) {
-    std::uint32_t before = ring_->Size();
+  while (!decoderDone_ && ring_->Ready() < frames && ring_->Writable() >= blockOut) {
     DecodeBlock();
-    if (ring_->Size() != before) {
-      blocksWithoutOutput = 0;
-    } else if (++blocksWithoutOutput == kStuckBlocks) {
-      decoderDone_ = true;
-      ring_->FadeOutTail(kRampFrames);
-    }
   }
 }
 
 void Mp3Stream::DecodeBlock() {
+  if (auto delay = decodeDelayUs.load(); delay > 0) {
+    std::this_thread::sleep_for(std::chrono::microseconds(delay));
+  }
   std::size_t bytes = 0;
   int result = mpg123_read(decoder_, decoded_.data(), decoded_.size() * sizeof(float), &bytes);
   auto frames = static_cast<std::uint32_t>(bytes / (sizeof(float) * channels_));
@@ -135,11 +171,24 @@ void Mp3Stream::DecodeBlock() {
     std::size_t out = syn123_resample(resampler_, resampled_.data(), decoded_.data(), frames);
     PushFrames(resampled_.data(), static_cast<std::uint32_t>(out));
   }
+  blocksWithoutOutput_ = frames > 0 ? 0 : blocksWithoutOutput_ + 1;
   // The end of the file, or a part the decoder cannot get past, ends the clip.
-  if (result != MPG123_OK && result != MPG123_NEW_FORMAT) {
-    decoderDone_ = true;
-    ring_->FadeOutTail(kRampFrames);
+  if ((result != MPG123_OK && result != MPG123_NEW_FORMAT) ||
+      blocksWithoutOutput_ == kStuckBlocks) {
+    End();
+    return;
   }
+  // The closing ramp's frames stay back until the decoder has seen the end, so that they can
+  // still be faded when it comes.
+  std::uint32_t unpublished = ring_->Unpublished();
+  if (unpublished > kRampFrames) ring_->Publish(unpublished - kRampFrames);
+}
+
+void Mp3Stream::End() {
+  decoderDone_ = true;
+  ring_->FadeOutUnpublished(kRampFrames);
+  ring_->Publish(ring_->Unpublished());
+  ended_.store(true, std::memory_order_release);
 }
 
 void Mp3Stream::PushFrames(const float* samples, std::uint32_t frames) {
@@ -157,20 +206,11 @@ void Mp3Stream::PushFrames(const float* samples, std::uint32_t frames) {
 }
 
 bool Mp3Stream::MixInto(float* mix, std::uint32_t frames) {
-  std::uint32_t mixed = 0;
-  while (mixed < frames) {
-    std::uint32_t wanted = frames - mixed;
-    // Keep the closing ramp's frames back until the decoder has seen the end, so that they are
-    // still in the ring when it comes.
-    FillTo(std::min(wanted + kRampFrames, kLeadFrames));
-    std::uint32_t ready = ring_->Size();
-    if (!decoderDone_) ready = ready > kRampFrames ? ready - kRampFrames : 0;
-    std::uint32_t take = std::min(wanted, ready);
-    if (take == 0) break;
-    ring_->PopInto(mix + std::size_t{mixed} * 2, take);
-    mixed += take;
-  }
-  return !(decoderDone_ && ring_->Size() == 0);
+  // Read before what is ready: once the end is published, so is every frame before it.
+  bool ended = ended_.load(std::memory_order_acquire);
+  std::uint32_t take = std::min(frames, ring_->Ready());
+  ring_->PopInto(mix, take);
+  return !(ended && ring_->Ready() == 0);
 }
 
 }  // namespace nl::audio

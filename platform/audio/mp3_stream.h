@@ -1,14 +1,16 @@
 // An MP3 clip streamed from its open file: libmpg123 decodes it in small blocks, libsyn123
-// resamples clips of other rates to 44100 Hz, and mono becomes stereo. Decoded frames wait in a
-// ring of fixed size; the first and last few frames are ramped so the clip starts and ends
-// without a click.
+// resamples clips of other rates to 44100 Hz, and mono becomes stereo. The first and last few
+// frames are ramped so the clip starts and ends without a click. Open refuses a file that does
+// not start like an MPEG audio stream (mp3_start.h).
 //
-// Decoding happens ahead, in FillAhead (program's thread at play time, then the mixer's feeder
-// thread). MixInto decodes a small block itself only when the ring runs short of what it must
-// mix, so the output never depends on how the threads were scheduled; it never opens a file or
-// allocates.
+// Decoded frames wait in a ring (FrameRing) that Start allocates and Release frees: Start, Fill
+// and Release produce (the decoding side, under the mixer's decode lock), MixInto consumes (the
+// sound callback) and only copies what is ready. The decoder's output, block after block, is the
+// same whoever decodes it and when, so the sound never depends on how the threads ran.
 #pragma once
 
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -32,16 +34,21 @@ class Mp3Stream final : public Source {
   static std::unique_ptr<Mp3Stream> Open(std::FILE* file, bool exactLength, OpenError& error);
   ~Mp3Stream() override;
 
-  void Rewind() override;
-  void FillAhead() override;
+  void Start() override;
+  void Fill(std::uint32_t frames) override;
+  void Release() override;
   bool MixInto(float* mix, std::uint32_t frames) override;
+
+  // For tests: every block decoded from now on first waits this long (a slow disk or decoder).
+  static void SetDecodeDelay(std::chrono::microseconds delay);
 
  private:
   Mp3Stream() = default;
   bool Setup(std::FILE* file, bool exactLength, OpenError& error);
-  void FillTo(std::uint32_t frames);  // decode until the ring holds `frames` or the clip ends
+  void Rewind();
   void DecodeBlock();
   void PushFrames(const float* samples, std::uint32_t frames);
+  void End();  // the decoder has given its last frame: fade the tail out and publish it all
 
   std::FILE* file_ = nullptr;
   mpg123_handle_struct* decoder_ = nullptr;
@@ -50,9 +57,13 @@ class Mp3Stream final : public Source {
   int channels_ = 0;                    // 1 or 2
   std::vector<float> decoded_;          // one block at the clip's rate, interleaved
   std::vector<float> resampled_;        // that block at 44100 Hz
-  std::unique_ptr<FrameRing> ring_;
+  std::unique_ptr<FrameRing> ring_;     // from Start to Release
+  // Decoding side.
   std::uint64_t framesPushed_ = 0;  // output frames since the start (for the opening ramp)
+  int blocksWithoutOutput_ = 0;     // in a row
   bool decoderDone_ = false;        // the decoder has given its last frame
+  // Published with the last frame, for the mixing side.
+  std::atomic<bool> ended_{false};
 };
 
 }  // namespace nl::audio

@@ -34,7 +34,7 @@ XmMusic::~XmMusic() {
   openmpt_module_destroy(module_);
 }
 
-void XmMusic::Rewind() {
+void XmMusic::Start() {
   openmpt_module_set_position_seconds(module_, 0.0);
 }
 

@@ -20,7 +20,7 @@ class XmMusic final : public Source {
   static std::unique_ptr<XmMusic> Load(const std::vector<std::uint8_t>& data, bool loop, bool ramp);
   ~XmMusic() override;
 
-  void Rewind() override;
+  void Start() override;
   bool MixInto(float* mix, std::uint32_t frames) override;
 
  private:

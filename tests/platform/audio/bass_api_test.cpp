@@ -8,7 +8,7 @@
 #include "platform/audio/bass.h"
 #include "platform/diag/faults.h"
 #include "platform/host/headless/headless_host.h"
-#include "tests/audio/audio_fixture.h"
+#include "tests/platform/audio/audio_fixture.h"
 
 namespace nl::test {
 namespace {

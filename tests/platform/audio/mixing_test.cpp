@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "platform/audio/bass.h"
-#include "tests/audio/audio_fixture.h"
-#include "tests/audio/recording_host.h"
+#include "tests/platform/audio/audio_fixture.h"
+#include "tests/platform/audio/recording_host.h"
 
 namespace nl::test {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "platform/audio/bass.h"
 #include "platform/host/sdl/sdl_host.h"
-#include "tests/audio/audio_fixture.h"
+#include "tests/platform/audio/audio_fixture.h"
 
 namespace nl::test {
 namespace {

@@ -7,6 +7,7 @@
 #include "platform/gdi/gdi.h"
 #include "platform/host/diagnostics.h"
 #include "tests/ddraw/ddraw_fixture.h"
+#include "tests/support/case_name.h"
 
 namespace {
 
@@ -169,7 +170,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {3, 0, -3, 2},
                     {0, 0, 3, 2},
                     {"BGR.", "WCY.", "...."}}),
-    [](const auto& info) { return info.param.name; });
+    nl::test::CaseName{});
 
 class GdiTest : public DDrawTest {
  protected:

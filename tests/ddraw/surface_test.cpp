@@ -10,6 +10,7 @@
 #include "platform/host/diagnostics.h"
 #include "platform/runtime/runtime.h"
 #include "tests/ddraw/ddraw_fixture.h"
+#include "tests/support/case_name.h"
 
 namespace {
 
@@ -80,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
                      d.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE;
                    },
                    DDERR_INVALIDCAPS}),
-    [](const auto& info) { return info.param.name; });
+    nl::test::CaseName{});
 
 class SurfaceTest : public DDrawTest {};
 

@@ -8,6 +8,7 @@
 
 #include "tests/show/render_run.h"
 #include "tests/show/show_trace.h"
+#include "tests/support/case_name.h"
 
 namespace {
 using nl::test::CardCopy;
@@ -32,7 +33,8 @@ TEST_P(EscapeInBeat, EndsWithCodeZeroAndDrawsNothingAfterwards) {
 
 INSTANTIATE_TEST_SUITE_P(Show, EscapeInBeat,
                          testing::Values(1000, 5000, 9000, 25000, 27920, 40000, 45000, 50000, 51000,
-                                         53000, 55000, 60000));
+                                         53000, 55000, 60000),
+                         nl::test::CaseName{});
 
 TEST(Show, TwoEscapePressesQueuedTogetherEndItOnce) {
   RenderRun run;
@@ -56,6 +58,10 @@ struct DamagedCard {
   const char* missing;
   const char* message;  // null: no message at all
 };
+
+void PrintTo(const DamagedCard& card, std::ostream* out) {
+  *out << card.missing;
+}
 
 class Damaged : public testing::TestWithParam<DamagedCard> {};
 
@@ -86,7 +92,8 @@ INSTANTIATE_TEST_SUITE_P(Show, Damaged,
                                          DamagedCard{"Artworks/vd-nopalum-fondfrigo.jpg", "JPEG"},
                                          DamagedCard{
                                              "Artworks/vd-nopalum-3ep-main.png",
-                                             "Unable to load Artworks\\vd-nopalum-3ep-main.png"}));
+                                             "Unable to load Artworks\\vd-nopalum-3ep-main.png"}),
+                         nl::test::CaseName{});
 
 // A clip that is missing gives its beat no frame; the show goes on with the next beat.
 TEST(Show, AMissingClipsBeatPresentsNoFrame) {

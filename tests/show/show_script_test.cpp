@@ -10,6 +10,7 @@
 #include "tests/show/card_timing.h"
 #include "tests/show/render_run.h"
 #include "tests/show/show_trace.h"
+#include "tests/support/card_files.h"
 
 namespace {
 using nl::test::EndsWith;
@@ -17,14 +18,16 @@ using nl::test::ShownFrame;
 using nl::test::ShowTrace;
 namespace fs = std::filesystem;
 
-const char* const kCueOrder[] = {
-    "Sfx\\01tl-Bonjour.mp3",     "Sfx\\02rk-Bonjour.mp3",     "Sfx\\03tl-tumdonnes.mp3",
-    "Sfx\\04rk-1peutrop.mp3",    "Sfx\\05tl-habitude.mp3",    "Sfx\\06rk-tiens.mp3",
-    "Sfx\\07tl-aaaaah.mp3",      "Sfx\\08tl-glups.mp3",       "Sfx\\09tl-ablublu.mp3",
-    "Sfx\\10rk-jtavaisdit.mp3",  "Sfx\\11tl-jpeuxyaller.mp3",
-    "Sfx\\12rk-ou\303\247a.mp3",  // the trace writes UTF-8
-    "Sfx\\13tl-dtc.mp3",         "Sfx\\14rk-viens.mp3",       "Sfx\\15bebetes-Bonjour.mp3",
-    "Sfx\\16tl-Bonjour2.mp3",    "Sfx\\17nopalum.mp3",        "Sfx\\happybday.mp3"};
+// The card's voices in number order, then the song, as the trace names them (in UTF-8).
+std::vector<std::string> CueOrder() {
+  std::vector<std::string> order;
+  for (const char* voice : nl::test::kCardVoices) {
+    const bool cedilla = std::string(voice) == nl::test::kCedillaClip;
+    order.push_back(cedilla ? nl::test::kCedillaClipUtf8 : voice);
+  }
+  order.push_back(nl::test::kCardSong);
+  return order;
+}
 
 // Long enough for the whole show, the closing song and one full pass of the music after it.
 std::int64_t WholeShowMs() {
@@ -90,7 +93,7 @@ TEST_F(WholeShow, EndsByEscapeWithCodeZeroAndNoMessage) {
 TEST_F(WholeShow, EachCueIsPlayedOnceInNumberOrderAndTheSongLast) {
   std::vector<std::string> played;
   for (const nl::test::CuePlay& cue : show.cues) played.push_back(cue.file);
-  EXPECT_EQ(played, std::vector<std::string>(std::begin(kCueOrder), std::end(kCueOrder)));
+  EXPECT_EQ(played, CueOrder());
   EXPECT_EQ(show.musicPlays, 1);
   EXPECT_EQ(show.framesBeforeMusic, 0u);
 }

@@ -1,6 +1,6 @@
 // The ways out of the show, end to end: Escape at a moment inside each beat, Escape pressed
-// twice, no sound device, and damaged cards. Every one ends with exit code 0; the sanitizer
-// build turns a bitmap or sprite released twice, or not at all, into a failed run.
+// twice, no sound device (damaged cards: damaged_card_test.cpp). Every one ends with exit code 0;
+// the sanitizer build turns a bitmap or sprite released twice, or not at all, into a failed run.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,7 +11,6 @@
 #include "tests/support/case_name.h"
 
 namespace {
-using nl::test::CardCopy;
 using nl::test::Render;
 using nl::test::RenderResult;
 using nl::test::RenderRun;
@@ -52,59 +51,6 @@ TEST(Show, NoSoundDeviceShowsTheMessageAndEnds) {
   nl::test::ShowTrace show = nl::test::ReadShow(result.trace);
   EXPECT_EQ(show.messages, std::vector<std::string>{"Unable to init Bass Engine"});
   EXPECT_TRUE(show.frames.empty());
-}
-
-struct DamagedCard {
-  const char* missing;
-  const char* message;  // null: no message at all
-};
-
-void PrintTo(const DamagedCard& card, std::ostream* out) {
-  *out << card.missing;
-}
-
-class Damaged : public testing::TestWithParam<DamagedCard> {};
-
-TEST_P(Damaged, EndsWithCodeZeroAndTheCardsOwnMessage) {
-  CardCopy card;
-  card.Remove(GetParam().missing);
-  RenderRun run;
-  run.card = card.Dir();
-  run.escapeAtMs = {12000};
-  RenderResult result = Render(run);
-  EXPECT_EQ(result.exitCode, 0) << result.errors;
-  nl::test::ShowTrace show = nl::test::ReadShow(result.trace);
-  if (GetParam().message == nullptr) {
-    EXPECT_TRUE(show.messages.empty());
-    EXPECT_FALSE(show.frames.empty());
-  } else {
-    ASSERT_FALSE(show.messages.empty());
-    EXPECT_NE(show.messages.back().find(GetParam().message), std::string::npos)
-        << show.messages.back();
-    EXPECT_TRUE(show.frames.empty());
-  }
-}
-
-INSTANTIATE_TEST_SUITE_P(Show, Damaged,
-                         testing::Values(DamagedCard{"Music/goiter.xm", nullptr},
-                                         DamagedCard{"Sfx/02rk-Bonjour.mp3", nullptr},
-                                         DamagedCard{"Sfx/01tl-Bonjour.mp3", "POUET!1"},
-                                         DamagedCard{"Artworks/vd-nopalum-fondfrigo.jpg", "JPEG"},
-                                         DamagedCard{
-                                             "Artworks/vd-nopalum-3ep-main.png",
-                                             "Unable to load Artworks\\vd-nopalum-3ep-main.png"}),
-                         nl::test::CaseName{});
-
-// A clip that is missing gives its beat no frame; the show goes on with the next beat.
-TEST(Show, AMissingClipsBeatPresentsNoFrame) {
-  CardCopy card;
-  card.Remove("Sfx/02rk-Bonjour.mp3");
-  RenderRun run;
-  run.card = card.Dir();
-  run.escapeAtMs = {12000};
-  nl::test::ShowTrace show = nl::test::ReadShow(Render(run).trace);
-  EXPECT_TRUE(show.FramesOfCue("02rk-Bonjour.mp3").empty());
-  EXPECT_FALSE(show.FramesOfCue("03tl-tumdonnes.mp3").empty());
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
-// The whole show of the default card, rendered once in virtual time and followed beat by beat
-// through the trace: the counted beats, the moving pictures, the cues and the silent beats.
+// The whole show of the default card, rendered once in virtual time (by the CTest fixture of the
+// whole_show scenario) and followed beat by beat through the trace: the counted beats, the moving
+// pictures, the cues and the silent beats.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 
 #include "tests/show/card_timing.h"
 #include "tests/show/render_run.h"
+#include "tests/show/scenarios.h"
 #include "tests/show/show_trace.h"
 #include "tests/support/card_files.h"
 
@@ -29,18 +31,6 @@ std::vector<std::string> CueOrder() {
   return order;
 }
 
-// Long enough for the whole show, the closing song and one full pass of the music after it.
-std::int64_t WholeShowMs() {
-  std::int64_t clips = 0;
-  for (const fs::directory_entry& clip : fs::directory_iterator(nl::test::DefaultCard() / "Sfx")) {
-    clips += std::max<std::int64_t>(nl::test::ClipMs(clip.path()), 0);
-  }
-  const std::int64_t countedFrames = 301 + 341 + 40;  // and a frame of slack for every beat
-  const std::int64_t show = 3 * 3000 + clips + countedFrames * 1000 / 60;
-  const std::int64_t music = nl::test::ModuleMs(nl::test::DefaultCard() / "Music" / "goiter.xm");
-  return std::max(show, music) + 3000;
-}
-
 // Mean absolute level of the last `ms` of a 16-bit stereo WAV with a 44-byte header.
 double TailLevel(const fs::path& wav, int ms) {
   std::ifstream in(wav, std::ios::binary);
@@ -57,16 +47,12 @@ double TailLevel(const fs::path& wav, int ms) {
 class WholeShow : public testing::Test {
  protected:
   static void SetUpTestSuite() {
-    wav = fs::temp_directory_path() / ("nl-show-" + std::to_string(::getpid()) + ".wav");
-    nl::test::RenderRun run;
-    run.escapeAtMs = {static_cast<int>(WholeShowMs())};
-    run.wav = wav;
-    nl::test::RenderResult result = nl::test::Render(run);
+    nl::test::RenderResult result = nl::test::ReadScenario(nl::test::kWholeShow);
     exitCode = result.exitCode;
     errors = result.errors;
     show = nl::test::ReadShow(result.trace);
+    wav = nl::test::ScenarioSound(nl::test::kWholeShow);
   }
-  static void TearDownTestSuite() { fs::remove(wav); }
 
   // The frames of the two beats before the first cue whose background ends with `background`.
   static std::vector<ShownFrame> OpeningFrames(const std::string& background) {
@@ -200,7 +186,7 @@ TEST_F(WholeShow, FinalPictureRepeatsAfterTheSongWhileTheMusicLoops) {
     ASSERT_EQ(frame.draws.size(), 1u);
     EXPECT_TRUE(EndsWith(frame.Background(), "bonanniv.jpg"));
   }
-  const std::int64_t song = nl::test::ClipMs(nl::test::DefaultCard() / "Sfx" / "happybday.mp3");
+  const std::int64_t song = nl::test::ClipMs(nl::test::CardDir() / "Sfx" / "happybday.mp3");
   EXPECT_GT(closing.back().ms - closing.front().ms, song + 1000);
   // The show's last second: the song is over, the music module has passed its end and plays on.
   EXPECT_GT(TailLevel(wav, 1000), 50.0);

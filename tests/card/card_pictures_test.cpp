@@ -14,8 +14,9 @@
 
 #include "engine/bitmap.h"
 #include "engine/error.h"
-#include "tests/card/card_files.h"
-#include "tests/image/test_host.h"
+#include "tests/support/card_files.h"
+#include "tests/support/case_name.h"
+#include "tests/support/image_fixture.h"
 
 namespace nl::test {
 namespace {
@@ -71,7 +72,7 @@ class CardPictures : public ImageTest {
       ADD_FAILURE() << path << " does not decode";
       return nullptr;
     }
-    EXPECT_TRUE(host_.boxes.empty()) << path << ": " << host_.boxes.front().text;
+    EXPECT_TRUE(boxes_.empty()) << path << ": " << boxes_.front().text;
     return bitmap;
   }
 
@@ -107,11 +108,7 @@ TEST_P(EachCardPicture, DecodesAndKeysCleanly) {
   EXPECT_GT(keyPixels, 0) << "no pixel of the key colour 0xFF00FF";
 }
 
-std::string PictureName(const testing::TestParamInfo<CardPicture>& info) {
-  return TestNameOf(info.param.path);
-}
-
-INSTANTIATE_TEST_SUITE_P(Card, EachCardPicture, testing::ValuesIn(kCardPictures), PictureName);
+INSTANTIATE_TEST_SUITE_P(Card, EachCardPicture, testing::ValuesIn(kCardPictures), CaseName{});
 
 TEST_F(CardPictures, FramesOfOneSpriteShareOneSize) {
   std::map<std::string, std::pair<std::pair<int, int>, const char*>> first;

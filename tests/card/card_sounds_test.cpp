@@ -14,7 +14,8 @@
 #include "platform/audio/bass.h"
 #include "tests/platform/audio/audio_fixture.h"
 #include "tests/platform/audio/recording_host.h"
-#include "tests/card/card_files.h"
+#include "tests/support/card_files.h"
+#include "tests/support/case_name.h"
 
 namespace nl::test {
 namespace {
@@ -117,11 +118,7 @@ std::vector<Clip> AllClips() {
   return clips;
 }
 
-std::string ClipName(const testing::TestParamInfo<Clip>& info) {
-  return TestNameOf(info.param.path);
-}
-
-INSTANTIATE_TEST_SUITE_P(Card, EachCardClip, testing::ValuesIn(AllClips()), ClipName);
+INSTANTIATE_TEST_SUITE_P(Card, EachCardClip, testing::ValuesIn(AllClips()), CaseName{});
 
 // Longer than the song, so the end of the song and its restart are both heard.
 constexpr double kMusicSeconds = 100;

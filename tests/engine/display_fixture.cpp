@@ -1,11 +1,8 @@
 // The headless display fixture.
 #include "tests/engine/display_fixture.h"
 
-#include "platform/ddraw/test_hooks.h"
-#include "platform/win32/user_state.h"
-
-void DisplayTest::SetUp() {
-  nl::host::Install(&host);
+void EngineDisplayTest::SetUp() {
+  HeadlessHostTest::SetUp();
   trace = std::tmpfile();
   ASSERT_NE(trace, nullptr);
   nl::diag::TraceTo(trace);
@@ -14,8 +11,8 @@ void DisplayTest::SetUp() {
   display = std::make_unique<QN_CDisplay>();
 }
 
-void DisplayTest::TearDown() {
-  nl::diag::ClearFaults();
+void EngineDisplayTest::TearDown() {
+  nl::diag::ClearFaults();  // before Shutdown, whose releases must not meet a fault
   if (display) {
     display->exitHook = nullptr;
     display.reset();  // Shutdown gives back what Init made
@@ -26,14 +23,11 @@ void DisplayTest::TearDown() {
   }
   engineFlags = 0;
   displayInstance = nullptr;
-  nl::ddraw::OfferOnlyStencilDepthFormats(false);
-  nl::win32::ResetUserState();
-  nl::diag::TraceTo(nullptr);
+  HeadlessHostTest::TearDown();
   std::fclose(trace);
-  nl::host::Install(nullptr);
 }
 
-std::string DisplayTest::InitError(DWORD flags, DWORD width, DWORD height) {
+std::string EngineDisplayTest::InitError(DWORD flags, DWORD width, DWORD height) {
   try {
     display->Init(width, height, 32, flags, "Nopa Lum!", SW_SHOWDEFAULT);
   } catch (const QN_Error& error) {

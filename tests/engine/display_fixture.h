@@ -1,6 +1,7 @@
-// A display object on the headless host for one test, with the platform's trace going to a
-// temporary file. Whatever a test leaves held (a failed Init keeps what it made, the z-buffer is
-// never released by Shutdown) is given back afterwards, and the thread's windows are forgotten.
+// A display object on the headless host of HeadlessHostTest for one test, with the platform's
+// trace going to a temporary file. Whatever a test leaves held (a failed Init keeps what it made,
+// the z-buffer is never released by Shutdown) is given back afterwards, and the thread's windows
+// are forgotten.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -14,10 +15,10 @@
 #include "engine/error.h"
 #include "platform/diag/faults.h"
 #include "platform/diag/trace.h"
-#include "platform/host/headless/headless_host.h"
-#include "tests/engine/trace_reader.h"
+#include "tests/support/headless_fixture.h"
+#include "tests/support/trace_reader.h"
 
-class DisplayTest : public ::testing::Test {
+class EngineDisplayTest : public nl::test::HeadlessHostTest {
  protected:
   void SetUp() override;
   void TearDown() override;
@@ -33,7 +34,6 @@ class DisplayTest : public ::testing::Test {
   static void CountingExitHook() { ++exitHookCalls; }
   static inline int exitHookCalls = 0;
 
-  nl::host::HeadlessHost host;
   std::FILE* trace = nullptr;
   std::unique_ptr<QN_CDisplay> display;
 };

@@ -12,6 +12,7 @@
 #include "platform/win32/user_state.h"
 #include "platform/win32/win32.h"
 #include "tests/engine/display_fixture.h"
+#include "tests/support/case_name.h"
 
 namespace {
 
@@ -72,7 +73,7 @@ void ExpectRect(const RECT& actual, const RECT& expected) {
   EXPECT_EQ(actual.bottom, expected.bottom);
 }
 
-TEST_F(DisplayTest, NullAppNameThrowsBeforeAnythingIsStoredOrCreated) {
+TEST_F(EngineDisplayTest, NullAppNameThrowsBeforeAnythingIsStoredOrCreated) {
   engineFlags = 0x55;
   std::string message;
   try {
@@ -89,7 +90,7 @@ TEST_F(DisplayTest, NullAppNameThrowsBeforeAnythingIsStoredOrCreated) {
   EXPECT_EQ(directDraw, nullptr);
 }
 
-TEST_F(DisplayTest, FullScreenFlipChainWithHiddenCursor) {
+TEST_F(EngineDisplayTest, FullScreenFlipChainWithHiddenCursor) {
   for (int i = 0; i < 5; ++i) host.Idle();  // the clock stands at 5 ms when the window is made
 
   ASSERT_EQ(InitError(QN_FULLSCREEN | QN_SHOWFPS), "");
@@ -122,7 +123,7 @@ TEST_F(DisplayTest, FullScreenFlipChainWithHiddenCursor) {
   EXPECT_EQ(display->showCmd, SW_SHOWDEFAULT);
 }
 
-TEST_F(DisplayTest, WindowedClippedPrimaryAndClientSizedBackBuffer) {
+TEST_F(EngineDisplayTest, WindowedClippedPrimaryAndClientSizedBackBuffer) {
   for (int i = 0; i < 5; ++i) host.Idle();
 
   ASSERT_EQ(InitError(0, 320, 200), "");
@@ -156,7 +157,12 @@ struct Direct3DCase {
   ULONG backBufferRefs;  // the engine's, the flip chain's (full screen) and the one device's
 };
 
-class Direct3DSetupTest : public DisplayTest, public ::testing::WithParamInterface<Direct3DCase> {};
+void PrintTo(const Direct3DCase& c, std::ostream* out) {
+  *out << FlagsName(c.flags);
+}
+
+class Direct3DSetupTest : public EngineDisplayTest,
+                          public ::testing::WithParamInterface<Direct3DCase> {};
 
 TEST_P(Direct3DSetupTest, ZBufferAttachedToTheBackBufferAndADeviceOnIt) {
   const Direct3DCase& c = GetParam();
@@ -191,7 +197,7 @@ INSTANTIATE_TEST_SUITE_P(EngineFlags, Direct3DSetupTest,
                                            Direct3DCase{0x20, 0x808, 0, 0x20800, 2},
                                            Direct3DCase{0x60, 0x808, 0, 0x24000, 2},
                                            Direct3DCase{0xE4, 0x813, 0x2218, 0x24000, 3}),
-                         [](const auto& info) { return FlagsName(info.param.flags); });
+                         nl::test::CaseName{});
 
 // Only the bits 0x04, 0x08, 0x20, 0x40 and 0x80 are looked at.
 struct IgnoredBitsCase {
@@ -201,7 +207,11 @@ struct IgnoredBitsCase {
   bool cursorVisible;
 };
 
-class IgnoredBitsTest : public DisplayTest,
+void PrintTo(const IgnoredBitsCase& c, std::ostream* out) {
+  *out << FlagsName(c.flags);
+}
+
+class IgnoredBitsTest : public EngineDisplayTest,
                         public ::testing::WithParamInterface<IgnoredBitsCase> {};
 
 TEST_P(IgnoredBitsTest, SetUpAsWithoutThem) {
@@ -224,16 +234,16 @@ INSTANTIATE_TEST_SUITE_P(EngineFlags, IgnoredBitsTest,
                                            IgnoredBitsCase{0x00, DDSCL_NORMAL, kFramed, true},
                                            IgnoredBitsCase{0x13, DDSCL_NORMAL, kFramed, true},
                                            IgnoredBitsCase{0x0300, DDSCL_NORMAL, kFramed, true}),
-                         [](const auto& info) { return FlagsName(info.param.flags); });
+                         nl::test::CaseName{});
 
-TEST_F(DisplayTest, StencilOnlyFormatsLeaveNoZBufferFormat) {
+TEST_F(EngineDisplayTest, StencilOnlyFormatsLeaveNoZBufferFormat) {
   nl::ddraw::OfferOnlyStencilDepthFormats(true);
   EXPECT_EQ(InitError(QN_FULLSCREEN | QN_HALDEVICE), "Invalid Pixel Format Structure");
   EXPECT_EQ(zBuffer, nullptr);
   EXPECT_EQ(device3D, nullptr);
 }
 
-TEST_F(DisplayTest, EnumZBufferCallbackTakesOnlyAPlainZBufferFormat) {
+TEST_F(EngineDisplayTest, EnumZBufferCallbackTakesOnlyAPlainZBufferFormat) {
   DDPIXELFORMAT desired{};
   DDPIXELFORMAT stencil{
       sizeof(DDPIXELFORMAT), DDPF_ZBUFFER | DDPF_STENCILBUFFER, 0, 32, 8, 0xFFFFFF00, 0xFF, 0};
@@ -269,7 +279,12 @@ struct FailureCase {
   const char* message;
 };
 
-class SetupFailureTest : public DisplayTest, public ::testing::WithParamInterface<FailureCase> {};
+void PrintTo(const FailureCase& c, std::ostream* out) {
+  *out << c.operation << c.nthCall << FlagsName(c.flags);
+}
+
+class SetupFailureTest : public EngineDisplayTest,
+                         public ::testing::WithParamInterface<FailureCase> {};
 
 TEST_P(SetupFailureTest, ThrowsTheOperationsMessage) {
   const FailureCase& c = GetParam();
@@ -324,12 +339,9 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{0x60, "EnumZBufferFormats", 2, DDERR_GENERIC, ""},
         FailureCase{0x40, "EnumZBufferFormats", 1, DDERR_GENERIC,
                     "Invalid Pixel Format Structure"}),
-    [](const auto& info) {
-      return std::string(info.param.operation) + std::to_string(info.param.nthCall) +
-             FlagsName(info.param.flags);
-    });
+    nl::test::CaseName{});
 
-TEST_F(DisplayTest, EscapeShutsDownAndPostsQuitButKeepsTheWindow) {
+TEST_F(EngineDisplayTest, EscapeShutsDownAndPostsQuitButKeepsTheWindow) {
   ASSERT_EQ(InitError(QN_FULLSCREEN | QN_SHOWFPS), "");
   display->exitHook = CountingExitHook;
   EXPECT_EQ(TakeQuit().message, WM_NULL);
@@ -346,7 +358,7 @@ TEST_F(DisplayTest, EscapeShutsDownAndPostsQuitButKeepsTheWindow) {
   EXPECT_EQ(quit.wParam, 0u);
 }
 
-TEST_F(DisplayTest, OtherKeysGoToTheDefaultProcessing) {
+TEST_F(EngineDisplayTest, OtherKeysGoToTheDefaultProcessing) {
   ASSERT_EQ(InitError(QN_FULLSCREEN), "");
   display->exitHook = CountingExitHook;
   TakeQuit();
@@ -360,7 +372,7 @@ TEST_F(DisplayTest, OtherKeysGoToTheDefaultProcessing) {
   EXPECT_EQ(TakeQuit().message, WM_NULL);
 }
 
-TEST_F(DisplayTest, DestroyingTheWindowShutsDownAndPostsQuit) {
+TEST_F(EngineDisplayTest, DestroyingTheWindowShutsDownAndPostsQuit) {
   ASSERT_EQ(InitError(0), "");
   display->exitHook = CountingExitHook;
 
@@ -373,7 +385,7 @@ TEST_F(DisplayTest, DestroyingTheWindowShutsDownAndPostsQuit) {
   EXPECT_EQ(quit.wParam, 0u);
 }
 
-TEST_F(DisplayTest, MovesAndResizesKeepTheClientRectangleInScreenCoordinates) {
+TEST_F(EngineDisplayTest, MovesAndResizesKeepTheClientRectangleInScreenCoordinates) {
   ASSERT_EQ(InitError(0), "");
   ExpectRect(display->clientRect, ClientAreaOnScreen(display->hwnd));
 
@@ -388,7 +400,7 @@ TEST_F(DisplayTest, MovesAndResizesKeepTheClientRectangleInScreenCoordinates) {
   ExpectRect(display->clientRect, RECT{100, 50, 400, 250});
 }
 
-TEST_F(DisplayTest, ShutdownWithoutInitCallsOnlyTheExitHook) {
+TEST_F(EngineDisplayTest, ShutdownWithoutInitCallsOnlyTheExitHook) {
   display->Shutdown();  // no hook set: nothing at all happens
 
   display->exitHook = CountingExitHook;
@@ -398,7 +410,7 @@ TEST_F(DisplayTest, ShutdownWithoutInitCallsOnlyTheExitHook) {
   EXPECT_TRUE(Trace().empty());
 }
 
-TEST_F(DisplayTest, SecondShutdownReleasesNothingAndCallsTheHookAgain) {
+TEST_F(EngineDisplayTest, SecondShutdownReleasesNothingAndCallsTheHookAgain) {
   ASSERT_EQ(InitError(QN_FULLSCREEN | QN_HALDEVICE), "");
   display->exitHook = CountingExitHook;
 
@@ -414,7 +426,7 @@ TEST_F(DisplayTest, SecondShutdownReleasesNothingAndCallsTheHookAgain) {
   EXPECT_EQ(exitHookCalls, 2);
 }
 
-TEST_F(DisplayTest, ShutdownWithoutPrimarySurfaceReleasesTheDirectDrawObjectOnly) {
+TEST_F(EngineDisplayTest, ShutdownWithoutPrimarySurfaceReleasesTheDirectDrawObjectOnly) {
   nl::diag::InjectFault("CreateSurface", 1, DDERR_OUTOFVIDEOMEMORY);
   ASSERT_NE(InitError(QN_FULLSCREEN), "");
   ASSERT_NE(directDraw, nullptr);

@@ -7,7 +7,7 @@
 #include "platform/host/headless/headless_host.h"
 #include "platform/win32/user_state.h"
 #include "platform/win32/win32.h"
-#include "tests/engine/trace_reader.h"
+#include "tests/support/trace_reader.h"
 
 #include <gtest/gtest.h>
 

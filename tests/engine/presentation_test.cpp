@@ -15,6 +15,8 @@
 #include "platform/gdi/gdi.h"
 #include "platform/win32/win32.h"
 #include "tests/engine/display_fixture.h"
+#include "tests/support/case_name.h"
+#include "tests/support/frame_capture.h"
 
 namespace {
 
@@ -43,26 +45,13 @@ void PaintQuadrants(QN_CBitmap& bitmap) {
   ASSERT_EQ(bitmap.surface->ReleaseDC(dc), DD_OK);
 }
 
-struct CapturedFrame {
-  int width = 0, height = 0;
-  std::vector<std::uint32_t> pixels;
-  std::uint32_t At(int x, int y) const { return pixels[y * width + x] & 0x00FFFFFF; }
-};
+using nl::test::CapturedFrame;
 
-class PresentationTest : public DisplayTest {
+class PresentationTest : public EngineDisplayTest {
  protected:
   void SetUp() override {
-    DisplayTest::SetUp();
-    host.SetFrameSink([this](const nl::host::HeadlessHost::Frame& frame) {
-      CapturedFrame& captured = frames.emplace_back();
-      captured.width = frame.width;
-      captured.height = frame.height;
-      for (int y = 0; y < frame.height; ++y) {
-        const auto* row = reinterpret_cast<const std::uint32_t*>(
-            reinterpret_cast<const std::uint8_t*>(frame.pixels) + y * frame.pitchBytes);
-        captured.pixels.insert(captured.pixels.end(), row, row + frame.width);
-      }
-    });
+    EngineDisplayTest::SetUp();
+    nl::test::CaptureFrames(host, frames);
   }
 
   // Init, then a picture of the given size painted in quadrants; the trace starts after both.
@@ -96,7 +85,7 @@ class PresentationTest : public DisplayTest {
 
   void TearDown() override {
     picture.reset();  // before the display object goes
-    DisplayTest::TearDown();
+    EngineDisplayTest::TearDown();
   }
 
   static int Id(IDirectDrawSurface7* surface) { return Self(surface).id; }
@@ -245,7 +234,7 @@ INSTANTIATE_TEST_SUITE_P(
                            DDERR_CANTCREATEDC, "Unable to get the DC.\nDDERR_CANTCREATEDC"},
         PresentFailureCase{"OverlayReleaseDC", QN_FULLSCREEN | QN_SHOWFPS, true, "ReleaseDC",
                            DDERR_NODC, "Can't Release the DC.\nDDERR_NODC"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    nl::test::CaseName{});
 
 TEST_F(PresentationTest, EmptyQueueReturnsWithoutWaitingForAMessage) {
   Start(QN_FULLSCREEN);

@@ -9,7 +9,8 @@
 #include "engine/sprite.h"
 #include "platform/diag/faults.h"
 #include "tests/image/pixel_checks.h"
-#include "tests/image/test_host.h"
+#include "tests/support/case_name.h"
+#include "tests/support/image_fixture.h"
 
 namespace nl::test {
 namespace {
@@ -121,13 +122,7 @@ TEST_P(ClipTableTest, BltFastDrawsExactlyTheClippedPart) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Positions, ClipTableTest, ::testing::ValuesIn(kClipCases),
-                         [](const ::testing::TestParamInfo<ClipCase>& info) {
-                           std::string name = info.param.name;
-                           for (char& ch : name) {
-                             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                           }
-                           return name;
-                         });
+                         nl::test::CaseName{});
 
 constexpr std::uint32_t R = 0xFF0000, G = 0x00FF00, B = 0x0000FF, W = 0xFFFFFF;
 constexpr std::uint32_t kMagenta = 0xFF00FF;

@@ -11,7 +11,7 @@
 #include "image/loaders.h"
 #include "platform/diag/faults.h"
 #include "tests/image/fixture_images.h"
-#include "tests/image/test_host.h"
+#include "tests/support/image_fixture.h"
 
 namespace nl::test {
 namespace {
@@ -34,7 +34,7 @@ class JpegLoaderTest : public ImageTest {
  protected:
   std::string WriteJpegFixture(int width, int height, int components) {
     const std::string path = TempPath("picture.jpg");
-    WriteJpeg(path, width, height, components, Gradient(width, height, components));
+    EXPECT_TRUE(WriteJpeg(path, width, height, components, Gradient(width, height, components)));
     return path;
   }
 };
@@ -75,7 +75,7 @@ TEST_F(JpegLoaderTest, BufferHoldsBottomUpBlueGreenRedRowsWithPaddedStrides) {
       }
     }
   }
-  EXPECT_TRUE(host_.boxes.empty());
+  EXPECT_TRUE(boxes_.empty());
 }
 
 TEST_F(JpegLoaderTest, SurfaceShowsThePictureUpright) {
@@ -138,13 +138,13 @@ TEST_F(JpegLoaderTest, FilesThatDoNotDecodeShowTheirBoxesInOrder) {
        {{"JPEG Fatal Error", "Empty input file"}},
        "Unable to load the JPG File"},
       {"CMYK",
-       [&](const std::string& p) { WriteJpeg(p, 4, 4, 4, cmyk); },
+       [&](const std::string& p) { EXPECT_TRUE(WriteJpeg(p, 4, 4, 4, cmyk)); },
        {{"JPEG Fatal Error",
          "Unsupported number of color components: 4 (a grey or color picture is needed)"}},
        "Unable to load the JPG File"},
       {"claiming 20000 pixels a side",
        [&](const std::string& p) {
-         WriteJpeg(p, 8, 8, 3, std::vector<std::uint8_t>(8 * 8 * 3, 90));
+         EXPECT_TRUE(WriteJpeg(p, 8, 8, 3, std::vector<std::uint8_t>(8 * 8 * 3, 90)));
          WriteFile(p, WithClaimedSize(ReadFile(p), 20000, 20000));
        },
        {{"JPEG Fatal Error", "Picture too large: 20000 x 20000 (at most 16384 pixels a side)"}},
@@ -153,12 +153,12 @@ TEST_F(JpegLoaderTest, FilesThatDoNotDecodeShowTheirBoxesInOrder) {
   const int filesBefore = OpenFileCount();
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
-    host_.boxes.clear();
+    boxes_.clear();
     const std::string path = TempPath(std::string(c.name) + ".jpg");
     if (c.make) c.make(path);
     QN_CBitmap bitmap;
     EXPECT_EQ(ErrorOf([&] { bitmap.CreateSurfaceFromJPG(path.c_str()); }), c.error);
-    EXPECT_EQ(host_.boxes, c.boxes);
+    EXPECT_EQ(boxes_, c.boxes);
     EXPECT_EQ(bitmap.surface, nullptr);
     EXPECT_EQ(bitmap.srcRect.right, 0);
   }
@@ -173,7 +173,7 @@ TEST_F(JpegLoaderTest, TruncatedFileStillLoads) {
   QN_CBitmap bitmap;
   bitmap.CreateSurfaceFromJPG(path.c_str());
   EXPECT_EQ(bitmap.width, 32u);
-  EXPECT_TRUE(host_.boxes.empty());
+  EXPECT_TRUE(boxes_.empty());
 }
 
 TEST_F(JpegLoaderTest, PlatformFailuresRaiseTheLoadersErrors) {
@@ -206,7 +206,7 @@ TEST_F(JpegLoaderTest, PlatformFailuresRaiseTheLoadersErrors) {
   EXPECT_EQ(ErrorOf([&] { QN_CBitmap().CreateSurfaceFromJPG(nullptr); }),
             "CreateSurfaceFromJPG : Null Referenced String.");
   EXPECT_EQ(OpenFileCount(), filesBefore);
-  EXPECT_TRUE(host_.boxes.empty());
+  EXPECT_TRUE(boxes_.empty());
 }
 
 }  // namespace

@@ -11,7 +11,8 @@
 #include "engine/sprite.h"
 #include "platform/diag/faults.h"
 #include "tests/image/fixture_images.h"
-#include "tests/image/test_host.h"
+#include "tests/support/case_name.h"
+#include "tests/support/image_fixture.h"
 
 namespace nl::test {
 namespace {
@@ -22,12 +23,13 @@ std::uint32_t MaxValue(int bitDepth) {
 
 // Sample values that differ from pixel to pixel and sample to sample. 16-bit samples carry a low
 // byte below 0x80, so that dropping it and rounding it away agree.
-PngSpec MakeSpec(int colorType, int bitDepth, int width = 5, int height = 3) {
-  PngSpec spec;
+PngPicture MakePicture(int colorType, int bitDepth, int width = 5, int height = 3) {
+  PngPicture spec;
   spec.width = width;
   spec.height = height;
   spec.colorType = colorType;
   spec.bitDepth = bitDepth;
+  spec.comment = "after the image data";  // a chunk after IDAT, for the damage tests
   const int samples = SamplesPerPixel(colorType);
   const std::uint32_t paletteSize = std::min<std::uint32_t>(MaxValue(bitDepth) + 1, 16);
   for (int i = 0; i < width * height; ++i) {
@@ -51,7 +53,7 @@ PngSpec MakeSpec(int colorType, int bitDepth, int width = 5, int height = 3) {
 }
 
 // What pixel i of the image must look like on the surface: 8-bit red, green, blue.
-std::uint32_t ExpectedPixel(const PngSpec& spec, int i) {
+std::uint32_t ExpectedPixel(const PngPicture& spec, int i) {
   const int samples = SamplesPerPixel(spec.colorType);
   auto sample = [&](int s) -> std::uint32_t {
     const std::uint32_t v = spec.values[static_cast<std::size_t>(i) * samples + s];
@@ -84,7 +86,7 @@ class PngLoaderTest : public ImageTest {
     return path;
   }
 
-  void ExpectPicture(IDirectDrawSurface7* surface, const PngSpec& spec) {
+  void ExpectPicture(IDirectDrawSurface7* surface, const PngPicture& spec) {
     const ddraw::PixelView view = ddraw::ViewPixels(surface);
     ASSERT_EQ(view.width, spec.width);
     ASSERT_EQ(view.height, spec.height);
@@ -110,7 +112,7 @@ void PrintTo(const ColorCase& c, std::ostream* os) {
 class PngColorTypeTest : public PngLoaderTest, public ::testing::WithParamInterface<ColorCase> {};
 
 TEST_P(PngColorTypeTest, BitmapShowsTheImagePixelForPixel) {
-  const PngSpec spec = MakeSpec(GetParam().colorType, GetParam().bitDepth);
+  const PngPicture spec = MakePicture(GetParam().colorType, GetParam().bitDepth);
   const std::string path = WritePng("picture.png", EncodePng(spec));
   QN_CBitmap bitmap;
   bitmap.CreateSurfaceFromPNG(path.c_str());
@@ -120,11 +122,11 @@ TEST_P(PngColorTypeTest, BitmapShowsTheImagePixelForPixel) {
   EXPECT_EQ(bitmap.srcRect.bottom, spec.height);
   EXPECT_EQ(bitmap.width, static_cast<DWORD>(spec.width));
   EXPECT_EQ(bitmap.height, static_cast<DWORD>(spec.height));
-  EXPECT_TRUE(host_.boxes.empty());
+  EXPECT_TRUE(boxes_.empty());
 }
 
 TEST_P(PngColorTypeTest, SpriteFrameShowsTheImagePixelForPixel) {
-  const PngSpec spec = MakeSpec(GetParam().colorType, GetParam().bitDepth);
+  const PngPicture spec = MakePicture(GetParam().colorType, GetParam().bitDepth);
   const std::string path = WritePng("frame.png", EncodePng(spec));
   QN_CSprite sprite;
   sprite.LoadFrame(0, path.c_str());
@@ -153,29 +155,27 @@ INSTANTIATE_TEST_SUITE_P(AllDepths, PngColorTypeTest,
                                            ColorCase{"GreyAlpha16", PNG_COLOR_TYPE_GRAY_ALPHA, 16},
                                            ColorCase{"RgbAlpha8", PNG_COLOR_TYPE_RGB_ALPHA, 8},
                                            ColorCase{"RgbAlpha16", PNG_COLOR_TYPE_RGB_ALPHA, 16}),
-                         [](const ::testing::TestParamInfo<ColorCase>& info) {
-                           return info.param.name;
-                         });
+                         nl::test::CaseName{});
 
 // Transparency chunks change nothing on the surface: a palette's transparent entries show their
 // colours, and a grey picture (whose rows gain an alpha channel) shows its greys, not a skewed
 // picture read at the wrong number of bytes per pixel.
 TEST_F(PngLoaderTest, TransparencyChunksLoadOpaque) {
-  PngSpec palette = MakeSpec(PNG_COLOR_TYPE_PALETTE, 8);
+  PngPicture palette = MakePicture(PNG_COLOR_TYPE_PALETTE, 8);
   palette.paletteAlpha = {0, 128, 255, 0};
-  PngSpec rgb = MakeSpec(PNG_COLOR_TYPE_RGB, 8);
+  PngPicture rgb = MakePicture(PNG_COLOR_TYPE_RGB, 8);
   rgb.transparentColor = true;
   rgb.transparentValue[0] = rgb.values[0];
   rgb.transparentValue[1] = rgb.values[1];
   rgb.transparentValue[2] = rgb.values[2];
-  PngSpec grey = MakeSpec(PNG_COLOR_TYPE_GRAY, 8, 7, 3);
+  PngPicture grey = MakePicture(PNG_COLOR_TYPE_GRAY, 8, 7, 3);
   grey.transparentColor = true;
   grey.transparentValue[0] = grey.values[0];
-  PngSpec grey2 = MakeSpec(PNG_COLOR_TYPE_GRAY, 2, 5, 3);
+  PngPicture grey2 = MakePicture(PNG_COLOR_TYPE_GRAY, 2, 5, 3);
   grey2.transparentColor = true;
   grey2.transparentValue[0] = grey2.values[1];
 
-  for (const PngSpec* spec : {&palette, &rgb, &grey, &grey2}) {
+  for (const PngPicture* spec : {&palette, &rgb, &grey, &grey2}) {
     SCOPED_TRACE("colour type " + std::to_string(spec->colorType) + ", depth " +
                  std::to_string(spec->bitDepth));
     const std::string path = WritePng("trns.png", EncodePng(*spec));
@@ -191,7 +191,7 @@ TEST_F(PngLoaderTest, InterlacedImagesLoadWhole) {
        {ColorCase{"rgb", PNG_COLOR_TYPE_RGB, 8}, ColorCase{"grey", PNG_COLOR_TYPE_GRAY, 4},
         ColorCase{"rgba", PNG_COLOR_TYPE_RGB_ALPHA, 16}}) {
     SCOPED_TRACE(c.name);
-    PngSpec spec = MakeSpec(c.colorType, c.bitDepth, 11, 9);
+    PngPicture spec = MakePicture(c.colorType, c.bitDepth, 11, 9);
     spec.interlaced = true;
     const std::string path = WritePng("interlaced.png", EncodePng(spec));
     QN_CBitmap bitmap;
@@ -204,7 +204,7 @@ TEST_F(PngLoaderTest, InterlacedImagesLoadWhole) {
 // What follows the image data cannot take the picture away: a damaged ancillary chunk (a
 // warning), a damaged IEND and a file that ends after the image data (errors while finishing).
 TEST_F(PngLoaderTest, DamageAfterTheImageDataStillLoads) {
-  const PngSpec spec = MakeSpec(PNG_COLOR_TYPE_RGB, 8);
+  const PngPicture spec = MakePicture(PNG_COLOR_TYPE_RGB, 8);
   const std::string good = EncodePng(spec);
   const std::string cut = good.substr(0, good.rfind("tEXt") - 4);
   const struct {
@@ -233,12 +233,12 @@ TEST_F(PngLoaderTest, DamageAfterTheImageDataStillLoads) {
     sprite.DestroyFrames();
   }
   EXPECT_EQ(OpenFileCount(), filesBefore);
-  EXPECT_TRUE(host_.boxes.empty());
+  EXPECT_TRUE(boxes_.empty());
 }
 
 // Files that never become a picture: nothing reported, the caller unchanged, no file left open.
 TEST_F(PngLoaderTest, UndecodableFilesAreSilentAndLeaveTheCallerUnchanged) {
-  const std::string good = EncodePng(MakeSpec(PNG_COLOR_TYPE_RGB, 8));
+  const std::string good = EncodePng(MakePicture(PNG_COLOR_TYPE_RGB, 8));
   const struct {
     const char* name;
     std::string bytes;  // empty with `missing`: no file at all
@@ -271,12 +271,12 @@ TEST_F(PngLoaderTest, UndecodableFilesAreSilentAndLeaveTheCallerUnchanged) {
     sprite.DestroyFrames();
   }
   EXPECT_EQ(OpenFileCount(), filesBefore);
-  EXPECT_TRUE(host_.boxes.empty());
+  EXPECT_TRUE(boxes_.empty());
 }
 
 // The two callers part ways when the surface cannot be created.
 TEST_F(PngLoaderTest, FailedSurfaceIsSilentForABitmapAndAnErrorForASpriteFrame) {
-  const std::string path = WritePng("frame.png", EncodePng(MakeSpec(PNG_COLOR_TYPE_RGB, 8)));
+  const std::string path = WritePng("frame.png", EncodePng(MakePicture(PNG_COLOR_TYPE_RGB, 8)));
   const int filesBefore = OpenFileCount();
 
   diag::InjectFault("CreateSurface", 1, DDERR_OUTOFMEMORY);
@@ -303,7 +303,7 @@ TEST_F(PngLoaderTest, FailedSurfaceIsSilentForABitmapAndAnErrorForASpriteFrame) 
 
 // Without a device context the surface is kept, as created, and nothing is reported.
 TEST_F(PngLoaderTest, NoDeviceContextKeepsTheBlankSurface) {
-  const std::string path = WritePng("frame.png", EncodePng(MakeSpec(PNG_COLOR_TYPE_RGB, 8)));
+  const std::string path = WritePng("frame.png", EncodePng(MakePicture(PNG_COLOR_TYPE_RGB, 8)));
   diag::InjectFault("GetDC", 1, DDERR_CANTCREATEDC);
   QN_CBitmap bitmap;
   bitmap.CreateSurfaceFromPNG(path.c_str());
@@ -312,12 +312,12 @@ TEST_F(PngLoaderTest, NoDeviceContextKeepsTheBlankSurface) {
   EXPECT_EQ(bitmap.srcRect.right, 5);
   EXPECT_EQ(bitmap.width, 5u);
   EXPECT_EQ(Rgb(ddraw::ViewPixels(bitmap.surface).At(0, 0)), 0u);
-  EXPECT_TRUE(host_.boxes.empty());
+  EXPECT_TRUE(boxes_.empty());
 }
 
 // RefreshDesc's failure inside the load is the bitmap's own error, with the file closed.
 TEST_F(PngLoaderTest, DescriptorFailureDuringTheLoadIsReported) {
-  const std::string path = WritePng("frame.png", EncodePng(MakeSpec(PNG_COLOR_TYPE_RGB, 8)));
+  const std::string path = WritePng("frame.png", EncodePng(MakePicture(PNG_COLOR_TYPE_RGB, 8)));
   const int filesBefore = OpenFileCount();
   diag::InjectFault("GetSurfaceDesc", 1, DDERR_SURFACELOST);
   QN_CBitmap bitmap;

@@ -13,7 +13,7 @@
 #include "platform/host/host.h"
 #include "tests/image/fixture_images.h"
 #include "tests/image/pixel_checks.h"
-#include "tests/image/test_host.h"
+#include "tests/support/image_fixture.h"
 
 namespace nl::test {
 namespace {
@@ -41,7 +41,7 @@ class SpriteTest : public ImageTest {
   // A PNG file of one colour, or of the position pattern when colour is absent.
   std::string WriteFrame(const std::string& name, int width, int height,
                          std::optional<std::uint32_t> colour) {
-    PngSpec spec;
+    PngPicture spec;
     spec.width = width;
     spec.height = height;
     spec.colorType = PNG_COLOR_TYPE_RGB;

@@ -2,19 +2,17 @@
 # The real-window test: runs the probe on its own X server, checks that its full-screen window
 # covers the screen, and ends it with a real Escape key press, the window found by its title.
 # Passes when the probe exits with code 0.
-#   real_window_test.sh <probe> [inside]
+#   real_window_test.sh <probe>
 set -u
 probe=$1
-if [ "${2:-}" != inside ]; then
-  exec xvfb-run -a -s "-screen 0 1024x768x24" sh "$0" "$probe" inside
-fi
+. "$(dirname "$0")/../support/real_window.sh"
+nl_on_own_x_server 1024x768 "$0" "$probe"
 
 "$probe" &
 pid=$!
-window=$(timeout 20 xdotool search --sync --name "Nopa Lum! real window probe" | head -n 1)
-if [ -z "$window" ]; then
+if ! nl_wait_window "Nopa Lum! real window probe" 20 >/dev/null; then
   echo "the probe's window never appeared" >&2
-  kill "$pid" 2>/dev/null
+  nl_stop "$pid"
   exit 1
 fi
 # Full screen covers the whole virtual screen (1024 x 768), window manager or not.
@@ -33,18 +31,12 @@ if [ "$covered" != yes ]; then
   for id in $(xdotool search --name "Nopa Lum! real window probe"); do
     xdotool getwindowgeometry "$id" >&2
   done
-  kill "$pid" 2>/dev/null
+  nl_stop "$pid"
   exit 1
 fi
 
-# A key pressed before the window has the keyboard focus is lost: press again until the probe
-# has ended (a slow, sanitized build may take a few seconds to start pumping).
-for attempt in 1 2 3 4 5 6 7 8 9 10; do
-  xdotool windowfocus --sync "$window" 2>/dev/null || true
-  xdotool key --clearmodifiers Escape
-  sleep 1
-  kill -0 "$pid" 2>/dev/null || break
-done
+nl_escape_until_ended "$pid" "Nopa Lum! real window probe" 10 >/dev/null
+nl_running "$pid" && nl_stop "$pid"
 wait "$pid"
 code=$?
 echo "probe exit code: $code"

@@ -4,6 +4,7 @@
 #include <libopenmpt/libopenmpt.h>
 #include <mpg123.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -37,6 +38,18 @@ std::int64_t ModuleMs(const std::filesystem::path& module) {
   std::int64_t ms = static_cast<std::int64_t>(openmpt_module_get_duration_seconds(mod) * 1000);
   openmpt_module_destroy(mod);
   return ms;
+}
+
+std::int64_t WholeShowMs(const std::filesystem::path& card) {
+  std::int64_t clips = 0;
+  for (const std::filesystem::directory_entry& clip :
+       std::filesystem::directory_iterator(card / "Sfx")) {
+    clips += std::max<std::int64_t>(ClipMs(clip.path()), 0);
+  }
+  const std::int64_t countedFrames = 301 + 341 + 40;  // and a frame of slack for every beat
+  const std::int64_t show = 3 * 3000 + clips + countedFrames * 1000 / 60;
+  const std::int64_t music = ModuleMs(card / "Music" / "goiter.xm");
+  return std::max(show, music) + 3000;
 }
 
 }  // namespace nl::test

@@ -10,4 +10,8 @@ namespace nl::test {
 std::int64_t ClipMs(const std::filesystem::path& mp3);       // -1 when it cannot be read
 std::int64_t ModuleMs(const std::filesystem::path& module);  // -1 when it cannot be read
 
+// Long enough for the whole show of the card in `card`, the closing song and one full pass of
+// the music after it.
+std::int64_t WholeShowMs(const std::filesystem::path& card);
+
 }  // namespace nl::test

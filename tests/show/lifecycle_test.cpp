@@ -1,6 +1,6 @@
 // The ways out of the show, end to end: Escape at a moment inside each beat, Escape pressed
-// twice, no sound device, and damaged cards. Every one ends with exit code 0; the sanitizer
-// build turns a bitmap or sprite released twice, or not at all, into a failed run.
+// twice, no sound device (damaged cards: damaged_card_test.cpp). Every one ends with exit code 0;
+// the sanitizer build turns a bitmap or sprite released twice, or not at all, into a failed run.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,9 +8,9 @@
 
 #include "tests/show/render_run.h"
 #include "tests/show/show_trace.h"
+#include "tests/support/case_name.h"
 
 namespace {
-using nl::test::CardCopy;
 using nl::test::Render;
 using nl::test::RenderResult;
 using nl::test::RenderRun;
@@ -32,7 +32,8 @@ TEST_P(EscapeInBeat, EndsWithCodeZeroAndDrawsNothingAfterwards) {
 
 INSTANTIATE_TEST_SUITE_P(Show, EscapeInBeat,
                          testing::Values(1000, 5000, 9000, 25000, 27920, 40000, 45000, 50000, 51000,
-                                         53000, 55000, 60000));
+                                         53000, 55000, 60000),
+                         nl::test::CaseName{});
 
 TEST(Show, TwoEscapePressesQueuedTogetherEndItOnce) {
   RenderRun run;
@@ -50,54 +51,6 @@ TEST(Show, NoSoundDeviceShowsTheMessageAndEnds) {
   nl::test::ShowTrace show = nl::test::ReadShow(result.trace);
   EXPECT_EQ(show.messages, std::vector<std::string>{"Unable to init Bass Engine"});
   EXPECT_TRUE(show.frames.empty());
-}
-
-struct DamagedCard {
-  const char* missing;
-  const char* message;  // null: no message at all
-};
-
-class Damaged : public testing::TestWithParam<DamagedCard> {};
-
-TEST_P(Damaged, EndsWithCodeZeroAndTheCardsOwnMessage) {
-  CardCopy card;
-  card.Remove(GetParam().missing);
-  RenderRun run;
-  run.card = card.Dir();
-  run.escapeAtMs = {12000};
-  RenderResult result = Render(run);
-  EXPECT_EQ(result.exitCode, 0) << result.errors;
-  nl::test::ShowTrace show = nl::test::ReadShow(result.trace);
-  if (GetParam().message == nullptr) {
-    EXPECT_TRUE(show.messages.empty());
-    EXPECT_FALSE(show.frames.empty());
-  } else {
-    ASSERT_FALSE(show.messages.empty());
-    EXPECT_NE(show.messages.back().find(GetParam().message), std::string::npos)
-        << show.messages.back();
-    EXPECT_TRUE(show.frames.empty());
-  }
-}
-
-INSTANTIATE_TEST_SUITE_P(Show, Damaged,
-                         testing::Values(DamagedCard{"Music/goiter.xm", nullptr},
-                                         DamagedCard{"Sfx/02rk-Bonjour.mp3", nullptr},
-                                         DamagedCard{"Sfx/01tl-Bonjour.mp3", "POUET!1"},
-                                         DamagedCard{"Artworks/vd-nopalum-fondfrigo.jpg", "JPEG"},
-                                         DamagedCard{
-                                             "Artworks/vd-nopalum-3ep-main.png",
-                                             "Unable to load Artworks\\vd-nopalum-3ep-main.png"}));
-
-// A clip that is missing gives its beat no frame; the show goes on with the next beat.
-TEST(Show, AMissingClipsBeatPresentsNoFrame) {
-  CardCopy card;
-  card.Remove("Sfx/02rk-Bonjour.mp3");
-  RenderRun run;
-  run.card = card.Dir();
-  run.escapeAtMs = {12000};
-  nl::test::ShowTrace show = nl::test::ReadShow(Render(run).trace);
-  EXPECT_TRUE(show.FramesOfCue("02rk-Bonjour.mp3").empty());
-  EXPECT_FALSE(show.FramesOfCue("03tl-tumdonnes.mp3").empty());
 }
 
 }  // namespace

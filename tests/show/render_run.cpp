@@ -10,6 +10,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "tests/support/card_files.h"
+
 namespace nl::test {
 namespace fs = std::filesystem;
 
@@ -58,28 +60,33 @@ int RunAndWait(const std::vector<std::string>& args, const fs::path& errors) {
 
 }  // namespace
 
-fs::path DefaultCard() {
-  return fs::path(NL_SOURCE_DIR) / "card";
-}
-
 RenderResult Render(const RenderRun& run) {
-  RenderResult result;
   fs::path scratch = MakeScratchDir("nl-render-");
-  fs::path trace = scratch / "trace.jsonl";
-  fs::path errors = scratch / "stderr.txt";
-  result.exitCode = RunAndWait(CommandLine(run, trace), errors);
-  result.errors = ReadWhole(errors);
-  if (std::FILE* file = std::fopen(trace.c_str(), "r")) {
-    result.trace = ReadTrace(file);
-    std::fclose(file);
-  }
+  RenderResult result = RenderInto(run, scratch);
   fs::remove_all(scratch);
   return result;
 }
 
+RenderResult RenderInto(const RenderRun& run, const fs::path& dir) {
+  const int exitCode = RunAndWait(CommandLine(run, dir / "trace.jsonl"), dir / "stderr.txt");
+  std::ofstream(dir / "exit_code") << exitCode << '\n';
+  return ReadRender(dir);
+}
+
+RenderResult ReadRender(const fs::path& dir) {
+  RenderResult result;
+  if (!(std::ifstream(dir / "exit_code") >> result.exitCode)) result.exitCode = -1;
+  result.errors = ReadWhole(dir / "stderr.txt");
+  if (std::FILE* file = std::fopen((dir / "trace.jsonl").c_str(), "r")) {
+    result.trace = ReadTrace(file);
+    std::fclose(file);
+  }
+  return result;
+}
+
 CardCopy::CardCopy() : dir_(MakeScratchDir("nl-card-")) {
-  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(DefaultCard())) {
-    fs::path relative = fs::relative(entry.path(), DefaultCard());
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(CardDir())) {
+    fs::path relative = fs::relative(entry.path(), CardDir());
     if (entry.is_directory()) {
       fs::create_directories(dir_ / relative);
     } else {

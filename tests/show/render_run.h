@@ -1,13 +1,14 @@
 // Runs nopalum-render as its own process, the way a person would, and reads back what it
-// reported: the exit code, the trace and the text written to stderr. Also builds copies of the
-// default card with one file taken away or replaced, for the tests of damaged cards.
+// reported: the exit code, the trace and the text written to stderr, kept in a folder when asked.
+// Also builds copies of the default card with one file taken away or replaced, for the tests of
+// damaged cards.
 #pragma once
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "tests/engine/trace_reader.h"
+#include "tests/support/trace_reader.h"
 
 namespace nl::test {
 
@@ -26,10 +27,13 @@ struct RenderResult {
   std::string errors;  // stderr
 };
 
+// Runs the show and reads back what it reported; nothing is left on disk.
 RenderResult Render(const RenderRun& run);
-
-// The default card in the source tree.
-std::filesystem::path DefaultCard();
+// Runs the show with its trace, stderr and exit code kept in `dir` (trace.jsonl, stderr.txt,
+// exit_code), where ReadRender finds them again.
+RenderResult RenderInto(const RenderRun& run, const std::filesystem::path& dir);
+// What a RenderInto left in `dir`; exit code -1 when nothing was left there.
+RenderResult ReadRender(const std::filesystem::path& dir);
 
 // A scratch copy of the default card (links to its files) that a test may change; removed with
 // the object.

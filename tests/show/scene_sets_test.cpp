@@ -12,7 +12,9 @@
 #include "engine/display.h"
 #include "engine/error.h"
 #include "platform/host/headless/headless_host.h"
-#include "tests/show/fixture_pictures.h"
+#include "programs/media/jpeg_writer.h"
+#include "programs/media/png_writer.h"
+#include "tests/support/case_name.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -54,9 +56,10 @@ class SceneSets : public testing::Test {
     card_ = pattern;
     fs::create_directory(card_ / "Artworks");
     for (const char* name : kJpegs)
-      nl::test::WriteJpeg(card_ / "Artworks" / name, 64, 48, 0x336699);
+      ASSERT_TRUE(nl::media::WriteSolidJpeg(card_ / "Artworks" / name, 64, 48, 0x336699));
     for (const std::string& name : PngNames()) {
-      nl::test::WritePng(card_ / "Artworks" / name, 20, 30, 0xFF00FF);
+      ASSERT_TRUE(nl::media::WritePngFile(card_ / "Artworks" / name,
+                                          nl::media::SolidPng(20, 30, 0xFF00FF)));
     }
     previous_ = fs::current_path();
     fs::current_path(card_);
@@ -180,6 +183,10 @@ struct MissingCase {
   QN_CSprite** heldSprite;
 };
 
+void PrintTo(const MissingCase& c, std::ostream* out) {
+  *out << c.picture;
+}
+
 class MissingPicture : public SceneSets, public testing::WithParamInterface<MissingCase> {};
 
 TEST_P(MissingPicture, EndsTheLoadNamingItAndLeavesEverythingReleasable) {
@@ -216,6 +223,7 @@ INSTANTIATE_TEST_SUITE_P(
         MissingCase{"vd-nopalum-4ep-Main.PNG", "Unable to load Artworks\\vd-nopalum-4ep-Main.PNG",
                     &part4Overlay, &brrSprite},
         MissingCase{"vd-nopalum-fondfrigo.jpg", nullptr, &fridgeBackground, &part1Sprite},
-        MissingCase{"vd-nopalum-5ep-lum.jpg", nullptr, &part5Background, &brrSprite}));
+        MissingCase{"vd-nopalum-5ep-lum.jpg", nullptr, &part5Background, &brrSprite}),
+    nl::test::CaseName{});
 
 }  // namespace

@@ -1,5 +1,6 @@
-// The whole show of the default card, rendered once in virtual time and followed beat by beat
-// through the trace: the counted beats, the moving pictures, the cues and the silent beats.
+// The whole show of the default card, rendered once in virtual time (by the CTest fixture of the
+// whole_show scenario) and followed beat by beat through the trace: the counted beats, the moving
+// pictures, the cues and the silent beats.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,7 +10,9 @@
 
 #include "tests/show/card_timing.h"
 #include "tests/show/render_run.h"
+#include "tests/show/scenarios.h"
 #include "tests/show/show_trace.h"
+#include "tests/support/card_files.h"
 
 namespace {
 using nl::test::EndsWith;
@@ -17,25 +20,15 @@ using nl::test::ShownFrame;
 using nl::test::ShowTrace;
 namespace fs = std::filesystem;
 
-const char* const kCueOrder[] = {
-    "Sfx\\01tl-Bonjour.mp3",     "Sfx\\02rk-Bonjour.mp3",     "Sfx\\03tl-tumdonnes.mp3",
-    "Sfx\\04rk-1peutrop.mp3",    "Sfx\\05tl-habitude.mp3",    "Sfx\\06rk-tiens.mp3",
-    "Sfx\\07tl-aaaaah.mp3",      "Sfx\\08tl-glups.mp3",       "Sfx\\09tl-ablublu.mp3",
-    "Sfx\\10rk-jtavaisdit.mp3",  "Sfx\\11tl-jpeuxyaller.mp3",
-    "Sfx\\12rk-ou\303\247a.mp3",  // the trace writes UTF-8
-    "Sfx\\13tl-dtc.mp3",         "Sfx\\14rk-viens.mp3",       "Sfx\\15bebetes-Bonjour.mp3",
-    "Sfx\\16tl-Bonjour2.mp3",    "Sfx\\17nopalum.mp3",        "Sfx\\happybday.mp3"};
-
-// Long enough for the whole show, the closing song and one full pass of the music after it.
-std::int64_t WholeShowMs() {
-  std::int64_t clips = 0;
-  for (const fs::directory_entry& clip : fs::directory_iterator(nl::test::DefaultCard() / "Sfx")) {
-    clips += std::max<std::int64_t>(nl::test::ClipMs(clip.path()), 0);
+// The card's voices in number order, then the song, as the trace names them (in UTF-8).
+std::vector<std::string> CueOrder() {
+  std::vector<std::string> order;
+  for (const char* voice : nl::test::kCardVoices) {
+    const bool cedilla = std::string(voice) == nl::test::kCedillaClip;
+    order.push_back(cedilla ? nl::test::kCedillaClipUtf8 : voice);
   }
-  const std::int64_t countedFrames = 301 + 341 + 40;  // and a frame of slack for every beat
-  const std::int64_t show = 3 * 3000 + clips + countedFrames * 1000 / 60;
-  const std::int64_t music = nl::test::ModuleMs(nl::test::DefaultCard() / "Music" / "goiter.xm");
-  return std::max(show, music) + 3000;
+  order.push_back(nl::test::kCardSong);
+  return order;
 }
 
 // Mean absolute level of the last `ms` of a 16-bit stereo WAV with a 44-byte header.
@@ -54,16 +47,12 @@ double TailLevel(const fs::path& wav, int ms) {
 class WholeShow : public testing::Test {
  protected:
   static void SetUpTestSuite() {
-    wav = fs::temp_directory_path() / ("nl-show-" + std::to_string(::getpid()) + ".wav");
-    nl::test::RenderRun run;
-    run.escapeAtMs = {static_cast<int>(WholeShowMs())};
-    run.wav = wav;
-    nl::test::RenderResult result = nl::test::Render(run);
+    nl::test::RenderResult result = nl::test::ReadScenario(nl::test::kWholeShow);
     exitCode = result.exitCode;
     errors = result.errors;
     show = nl::test::ReadShow(result.trace);
+    wav = nl::test::ScenarioSound(nl::test::kWholeShow);
   }
-  static void TearDownTestSuite() { fs::remove(wav); }
 
   // The frames of the two beats before the first cue whose background ends with `background`.
   static std::vector<ShownFrame> OpeningFrames(const std::string& background) {
@@ -90,7 +79,7 @@ TEST_F(WholeShow, EndsByEscapeWithCodeZeroAndNoMessage) {
 TEST_F(WholeShow, EachCueIsPlayedOnceInNumberOrderAndTheSongLast) {
   std::vector<std::string> played;
   for (const nl::test::CuePlay& cue : show.cues) played.push_back(cue.file);
-  EXPECT_EQ(played, std::vector<std::string>(std::begin(kCueOrder), std::end(kCueOrder)));
+  EXPECT_EQ(played, CueOrder());
   EXPECT_EQ(show.musicPlays, 1);
   EXPECT_EQ(show.framesBeforeMusic, 0u);
 }
@@ -197,7 +186,7 @@ TEST_F(WholeShow, FinalPictureRepeatsAfterTheSongWhileTheMusicLoops) {
     ASSERT_EQ(frame.draws.size(), 1u);
     EXPECT_TRUE(EndsWith(frame.Background(), "bonanniv.jpg"));
   }
-  const std::int64_t song = nl::test::ClipMs(nl::test::DefaultCard() / "Sfx" / "happybday.mp3");
+  const std::int64_t song = nl::test::ClipMs(nl::test::CardDir() / "Sfx" / "happybday.mp3");
   EXPECT_GT(closing.back().ms - closing.front().ms, song + 1000);
   // The show's last second: the song is over, the music module has passed its end and plays on.
   EXPECT_GT(TailLevel(wav, 1000), 50.0);

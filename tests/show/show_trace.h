@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/engine/trace_reader.h"
+#include "tests/support/trace_reader.h"
 
 namespace nl::test {
 

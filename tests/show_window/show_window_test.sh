@@ -17,6 +17,7 @@ nopalum=$1
 render=$2
 card=$3
 here=$(cd "$(dirname "$0")" && pwd)
+. "$here/../support/real_window.sh"
 
 readonly SCREEN=1280x960
 readonly FUZZ=5%                # a pixel is off when a channel differs by more than this
@@ -67,15 +68,6 @@ mean_of() {
   echo "${words[1]}"
 }
 
-# Waits up to $2 seconds for process $1 to end; true when it has.
-ended_within() {
-  local pid=$1 deadline=$(($(now_ms) + $2 * 1000))
-  while kill -0 "$pid" 2>/dev/null; do
-    (($(now_ms) < deadline)) || return 1
-    sleep 0.01
-  done
-}
-
 if [[ ${4:-} != inside ]]; then
   for tool in xvfb-run xdotool import compare mogrify awk timeout; do
     command -v "$tool" >/dev/null || fail "$tool is not installed"
@@ -123,15 +115,8 @@ trap finish EXIT
 show_pid=$!
 launched=$(now_ms)
 
-# Polled rather than waited for with --sync: a window that goes away while xdotool looks at it
-# stops the search with an X error.
-window=""
-deadline=$((launched + WINDOW_WAIT_S * 1000))
-while [[ -z $window ]] && (($(now_ms) < deadline)); do
-  window=$(xdotool search --name '^Nopa Lum!$' 2>/dev/null | head -n 1 || true)
-  [[ -n $window ]] || sleep 0.2
-done
-[[ -n $window ]] || fail "the window \"Nopa Lum!\" never appeared"
+window=$(nl_wait_window '^Nopa Lum!$' "$WINDOW_WAIT_S") ||
+  fail "the window \"Nopa Lum!\" never appeared"
 
 # Screenshots until one shows the still picture of beats 2 to 8.
 shot=$work/shot.png
@@ -159,7 +144,7 @@ done
 timeout 5 xdotool windowfocus --sync "$window" 2>/dev/null || true
 pressed=$(now_ms)
 xdotool key --clearmodifiers Escape
-ended_within "$show_pid" "$EXIT_WAIT_S" || fail "nopalum still runs ${EXIT_WAIT_S} s after Escape"
+nl_ended_within "$show_pid" $((EXIT_WAIT_S * 10)) || fail "nopalum still runs ${EXIT_WAIT_S} s after Escape"
 took=$(($(now_ms) - pressed))
 code=0
 wait "$show_pid" || code=$?

@@ -23,7 +23,7 @@
 #include "platform/host/headless/headless_host.h"
 #include "platform/win32/process.h"
 #include "platform/win32/win32_types.h"
-#include "tools/render/png_frames.h"
+#include "programs/media/png_frames.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "platform/audio/bass.h"
 #include "tests/platform/audio/audio_fixture.h"
 #include "tests/platform/audio/recording_host.h"
+#include "tests/support/case_name.h"
 
 namespace nl::test {
 namespace {
@@ -90,7 +91,8 @@ TEST_P(ExactLength, ActiveUntilTheBlockWithItsLastSample) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Clips, ExactLength,
-                         testing::Values("tone_44100_stereo.mp3", "tone_22050_mono.mp3"));
+                         testing::Values("tone_44100_stereo.mp3", "tone_22050_mono.mp3"),
+                         nl::test::CaseName{});
 
 TEST(Mixer, StoppedOutputIsSilentAndHoldsTheChannels) {
   RecordingHost host;
@@ -151,7 +153,8 @@ TEST_P(MusicRamping, NotesFadeInOnlyWhenAsked) {
 
 INSTANTIATE_TEST_SUITE_P(Flags, MusicRamping,
                          testing::Values(Ramping{BASS_MUSIC_LOOP, false},
-                                         Ramping{BASS_MUSIC_LOOP | BASS_MUSIC_RAMP, true}));
+                                         Ramping{BASS_MUSIC_LOOP | BASS_MUSIC_RAMP, true}),
+                         nl::test::CaseName{});
 
 }  // namespace
 }  // namespace nl::test

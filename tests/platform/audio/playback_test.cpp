@@ -7,6 +7,7 @@
 #include "platform/audio/bass.h"
 #include "platform/host/headless/headless_host.h"
 #include "tests/platform/audio/audio_fixture.h"
+#include "tests/support/case_name.h"
 
 namespace nl::test {
 namespace {
@@ -64,12 +65,13 @@ TEST_P(ClipInVirtualTime, IsActiveForItsLengthWithinOneBlockAndThenNot) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Clips, ClipInVirtualTime,
-    testing::Values(Clip{"tone_44100_stereo.mp3", false, 45},
-                    Clip{"tone_22050_mono.mp3", false, 45},
-                    Clip{"tone_44100_stereo.mp3", true, host::kSamplesPerFrame},
-                    Clip{"tone_22050_mono.mp3", true, host::kSamplesPerFrame}));
+INSTANTIATE_TEST_SUITE_P(Clips, ClipInVirtualTime,
+                         testing::Values(Clip{"tone_44100_stereo.mp3", false, 45},
+                                         Clip{"tone_22050_mono.mp3", false, 45},
+                                         Clip{"tone_44100_stereo.mp3", true,
+                                              host::kSamplesPerFrame},
+                                         Clip{"tone_22050_mono.mp3", true, host::kSamplesPerFrame}),
+                         nl::test::CaseName{});
 
 TEST(ClipInVirtualTime, AShortenedFilePlaysWhatItHasAndEnds) {
   host::HeadlessHost host;
@@ -133,7 +135,8 @@ TEST_P(MusicInVirtualTime, LoopsOnlyWhenAsked) {
 INSTANTIATE_TEST_SUITE_P(Flags, MusicInVirtualTime,
                          testing::Values(Music{BASS_MUSIC_RAMP | BASS_MUSIC_LOOP, true},
                                          Music{BASS_MUSIC_LOOP, true},
-                                         Music{BASS_MUSIC_RAMP, false}));
+                                         Music{BASS_MUSIC_RAMP, false}),
+                         nl::test::CaseName{});
 
 }  // namespace
 }  // namespace nl::test

@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include "tests/platform/ddraw/ddraw_fixture.h"
+#include "tests/support/case_name.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ INSTANTIATE_TEST_SUITE_P(
         FastCase{"EmptySourceRect", 0, 0, RECT{1, 1, 1, 2}, DDERR_INVALIDRECT, kUntouched},
         FastCase{"InvertedSourceRect", 0, 0, RECT{2, 0, 0, 2}, DDERR_INVALIDRECT, kUntouched},
         FastCase{"NegativeSourceRect", 0, 0, RECT{-1, 0, 1, 1}, DDERR_INVALIDRECT, kUntouched}),
-    [](const auto& info) { return info.param.name; });
+    nl::test::CaseName{});
 
 struct BltCase {
   const char* name;
@@ -133,7 +134,7 @@ INSTANTIATE_TEST_SUITE_P(
         BltCase{"DestinationAboveTop", RECT{0, -1, 2, 1}, {}, 0, DDERR_INVALIDRECT, kBlank},
         BltCase{"EmptyDestination", RECT{2, 0, 2, 1}, {}, 0, DDERR_INVALIDRECT, kBlank},
         BltCase{"SourcePastBottom", {}, RECT{0, 0, 3, 3}, 0, DDERR_INVALIDRECT, kBlank}),
-    [](const auto& info) { return info.param.name; });
+    nl::test::CaseName{});
 
 class BlitTest : public DDrawTest {
  protected:

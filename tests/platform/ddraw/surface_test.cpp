@@ -11,6 +11,7 @@
 #include "platform/gdi/gdi.h"
 #include "platform/runtime/runtime.h"
 #include "tests/platform/ddraw/ddraw_fixture.h"
+#include "tests/support/case_name.h"
 
 namespace {
 
@@ -81,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
                      d.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE;
                    },
                    DDERR_INVALIDCAPS}),
-    [](const auto& info) { return info.param.name; });
+    nl::test::CaseName{});
 
 class SurfaceTest : public DDrawTest {};
 

@@ -10,6 +10,7 @@
 #include "platform/gdi/device_context.h"
 #include "platform/gdi/gdi.h"
 #include "tests/platform/ddraw/ddraw_fixture.h"
+#include "tests/support/case_name.h"
 
 namespace {
 
@@ -172,7 +173,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {3, 0, -3, 2},
                     {0, 0, 3, 2},
                     {"BGR.", "WCY.", "...."}}),
-    [](const auto& info) { return info.param.name; });
+    nl::test::CaseName{});
 
 class GdiTest : public DDrawTest {
  protected:

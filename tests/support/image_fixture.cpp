@@ -1,5 +1,5 @@
-// The image tests' host, DirectDraw object and temporary folder.
-#include "tests/image/test_host.h"
+// The image fixture's DirectDraw object, message boxes and temporary folder.
+#include "tests/support/image_fixture.h"
 
 #include <dirent.h>
 #include <unistd.h>
@@ -14,7 +14,10 @@
 namespace nl::test {
 
 void ImageTest::SetUp() {
-  host::Install(&host_.headless);
+  HeadlessHostTest::SetUp();
+  host.SetMessageBoxSink([this](const char* caption, const char* text) {
+    boxes_.push_back({caption, text});
+  });
   ASSERT_EQ(
       DirectDrawCreateEx(nullptr, reinterpret_cast<void**>(&directDraw), IID_IDirectDraw7, nullptr),
       DD_OK);
@@ -29,7 +32,7 @@ void ImageTest::TearDown() {
     directDraw = nullptr;
   }
   std::filesystem::remove_all(tempDir_);
-  host::Install(nullptr);
+  HeadlessHostTest::TearDown();
 }
 
 std::string ImageTest::TempPath(const std::string& name) const {

@@ -1,5 +1,6 @@
-// The world of the image tests: a headless host that also records every message box, and the
-// process-wide DirectDraw object that bitmaps, sprites and loaders create their surfaces from.
+// The world of the image and card tests: the headless host of HeadlessHostTest, recording every
+// message box it is asked to show, the process-wide DirectDraw object that bitmaps, sprites and
+// loaders create their surfaces from, and a temporary folder for the test's own files.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,7 +11,7 @@
 
 #include "engine/error.h"
 #include "platform/ddraw/surface_pixels.h"
-#include "platform/host/headless/headless_host.h"
+#include "tests/support/headless_fixture.h"
 
 namespace nl::test {
 
@@ -20,19 +21,8 @@ struct ShownBox {
   bool operator==(const ShownBox&) const = default;
 };
 
-// A headless host that keeps the message boxes it was asked to show.
-struct RecordingHost {
-  RecordingHost() {
-    headless.SetMessageBoxSink([this](const char* caption, const char* text) {
-      boxes.push_back({caption, text});
-    });
-  }
-  host::HeadlessHost headless;
-  std::vector<ShownBox> boxes;
-};
-
 // Each test gets a fresh host, DirectDraw object and temporary folder for its fixtures.
-class ImageTest : public ::testing::Test {
+class ImageTest : public HeadlessHostTest {
  protected:
   void SetUp() override;
   void TearDown() override;
@@ -44,7 +34,7 @@ class ImageTest : public ::testing::Test {
   // Open file descriptors of the process: the loaders must close every file they open.
   static int OpenFileCount();
 
-  RecordingHost host_;
+  std::vector<ShownBox> boxes_;  // every message box the host was asked to show, in order
   std::string tempDir_;
 };
 

@@ -1,5 +1,5 @@
 // A reader for the platform's JSON-lines trace, enough for flat objects.
-#include "tests/engine/trace_reader.h"
+#include "tests/support/trace_reader.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // PNG files of presented frames, through libpng's simplified writing interface.
-#include "tools/render/png_frames.h"
+#include "programs/media/png_frames.h"
 
 #include <png.h>
 
@@ -8,13 +8,14 @@
 
 namespace nl::render {
 
-bool PngFrameWriter::Write(std::uint64_t number, const std::uint32_t* pixels, int width,
-                           int height, int pitchBytes) {
+bool PngFrameWriter::Write(std::uint64_t number, const std::uint32_t* pixels, int width, int height,
+                           int pitchBytes) {
   rgb_.resize(static_cast<std::size_t>(width) * height * 3);
   std::uint8_t* out = rgb_.data();
   for (int y = 0; y < height; ++y) {
-    const auto* row = reinterpret_cast<const std::uint32_t*>(
-        reinterpret_cast<const std::uint8_t*>(pixels) + static_cast<std::ptrdiff_t>(y) * pitchBytes);
+    const auto* row =
+        reinterpret_cast<const std::uint32_t*>(reinterpret_cast<const std::uint8_t*>(pixels) +
+                                               static_cast<std::ptrdiff_t>(y) * pitchBytes);
     for (int x = 0; x < width; ++x) {
       *out++ = static_cast<std::uint8_t>(row[x] >> 16);
       *out++ = static_cast<std::uint8_t>(row[x] >> 8);

@@ -76,27 +76,20 @@ inline void PrintPath(const char* path, std::ostream* out) {
   }
 }
 
-// A test name from a path: its file name, every character other than a letter or digit as '_'.
-inline std::string TestNameOf(const char* path) {
-  std::string name = path;
-  name = name.substr(name.find('\\') + 1);
-  for (char& c : name) {
-    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-    if (!plain) c = '_';
-  }
-  return name;
-}
-
 inline void PrintTo(const CardPicture& picture, std::ostream* out) {
   PrintPath(picture.path, out);
 }
+
+// The one clip whose name is not ASCII: as the show opens it (the Windows-1252 c-cedilla, \347)
+// and as the trace writes it (UTF-8).
+inline constexpr const char* kCedillaClip = "Sfx\\12rk-ou\347a.mp3";
+inline constexpr const char* kCedillaClipUtf8 = "Sfx\\12rk-ou\303\247a.mp3";
 
 inline constexpr const char* kCardVoices[] = {
     "Sfx\\01tl-Bonjour.mp3",    "Sfx\\02rk-Bonjour.mp3",     "Sfx\\03tl-tumdonnes.mp3",
     "Sfx\\04rk-1peutrop.mp3",   "Sfx\\05tl-habitude.mp3",    "Sfx\\06rk-tiens.mp3",
     "Sfx\\07tl-aaaaah.mp3",     "Sfx\\08tl-glups.mp3",       "Sfx\\09tl-ablublu.mp3",
-    "Sfx\\10rk-jtavaisdit.mp3", "Sfx\\11tl-jpeuxyaller.mp3",
-    "Sfx\\12rk-ou\347a.mp3",  // \347: the Windows-1252 c-cedilla
+    "Sfx\\10rk-jtavaisdit.mp3", "Sfx\\11tl-jpeuxyaller.mp3", kCedillaClip,
     "Sfx\\13tl-dtc.mp3",        "Sfx\\14rk-viens.mp3",       "Sfx\\15bebetes-Bonjour.mp3",
     "Sfx\\16tl-Bonjour2.mp3",   "Sfx\\17nopalum.mp3",
 };

@@ -1,0 +1,50 @@
+// JPEG through libjpeg's compression interface, one scanline at a time.
+#include "programs/media/jpeg_writer.h"
+
+#include <jpeglib.h>
+
+#include <cstdio>
+
+namespace nl::media {
+
+bool WriteJpeg(const std::filesystem::path& path, int width, int height, int components,
+               const std::vector<std::uint8_t>& samples, int quality) {
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) return false;
+  jpeg_compress_struct cinfo;
+  jpeg_error_mgr err;
+  cinfo.err = jpeg_std_error(&err);
+  jpeg_create_compress(&cinfo);
+  jpeg_stdio_dest(&cinfo, file);
+  cinfo.image_width = static_cast<JDIMENSION>(width);
+  cinfo.image_height = static_cast<JDIMENSION>(height);
+  cinfo.input_components = components;
+  cinfo.in_color_space = components == 1 ? JCS_GRAYSCALE : components == 3 ? JCS_RGB : JCS_CMYK;
+  jpeg_set_defaults(&cinfo);
+  jpeg_set_quality(&cinfo, quality, TRUE);
+  for (int c = 0; c < cinfo.num_components; ++c) {
+    cinfo.comp_info[c].h_samp_factor = 1;
+    cinfo.comp_info[c].v_samp_factor = 1;
+  }
+  jpeg_start_compress(&cinfo, TRUE);
+  const std::size_t rowBytes = static_cast<std::size_t>(width) * components;
+  while (cinfo.next_scanline < cinfo.image_height) {
+    JSAMPROW row = const_cast<JSAMPROW>(samples.data() + cinfo.next_scanline * rowBytes);
+    jpeg_write_scanlines(&cinfo, &row, 1);
+  }
+  jpeg_finish_compress(&cinfo);
+  jpeg_destroy_compress(&cinfo);
+  return std::fclose(file) == 0;
+}
+
+bool WriteSolidJpeg(const std::filesystem::path& path, int width, int height, std::uint32_t rgb) {
+  std::vector<std::uint8_t> samples(static_cast<std::size_t>(width) * height * 3);
+  for (std::size_t i = 0; i < samples.size(); i += 3) {
+    samples[i] = static_cast<std::uint8_t>(rgb >> 16);
+    samples[i + 1] = static_cast<std::uint8_t>(rgb >> 8);
+    samples[i + 2] = static_cast<std::uint8_t>(rgb);
+  }
+  return WriteJpeg(path, width, height, 3, samples);
+}
+
+}  // namespace nl::media

@@ -1,0 +1,71 @@
+# The prologue of the real-window tests (sourced by sh or bash; `local` as dash and bash have it): a script runs itself again on its own
+# virtual X server, waits for its program's window by title, presses a real Escape key, and makes
+# sure the program does not outlive the test.
+#
+#   . "$(dirname "$0")/../support/real_window.sh"
+#   nl_on_own_x_server 1024x768 "$0" "$@"   # from here on, DISPLAY is a fresh Xvfb screen
+#   "$program" & pid=$!
+#   window=$(nl_wait_window '^Nopa Lum!$' 20) || { nl_stop "$pid"; exit 1; }
+
+# Runs `script args...` again under xvfb-run on a new screen of SIZE (WIDTHxHEIGHT, 24 bits) and
+# ends with its status; inside that run it returns at once.
+nl_on_own_x_server() {
+  local size=$1
+  shift
+  if [ -z "${NL_OWN_X_SERVER:-}" ]; then
+    NL_OWN_X_SERVER=1 exec xvfb-run -a -s "-screen 0 ${size}x24" sh "$@"
+  fi
+}
+
+# Prints the id of the first window whose title matches TITLE (xdotool's regular expression),
+# polling for up to SECONDS; fails when none appeared. Polled rather than waited for with --sync:
+# a window that goes away while xdotool looks at it stops the search with an X error.
+nl_wait_window() {
+  local tries=$(($2 * 5)) found
+  while [ "$tries" -gt 0 ]; do
+    found=$(xdotool search --name "$1" 2>/dev/null | head -n 1)
+    if [ -n "$found" ]; then
+      echo "$found"
+      return 0
+    fi
+    tries=$((tries - 1))
+    sleep 0.2
+  done
+  return 1
+}
+
+nl_running() {
+  kill -0 "$1" 2>/dev/null
+}
+
+# True when process PID has ended within TENTHS tenths of a second.
+nl_ended_within() {
+  local waited=0
+  while nl_running "$1" && [ "$waited" -lt "$2" ]; do
+    sleep 0.1
+    waited=$((waited + 1))
+  done
+  ! nl_running "$1"
+}
+
+# Ends process PID for good: it must not outlive its X server.
+nl_stop() {
+  kill "$1" 2>/dev/null
+  nl_ended_within "$1" 10 || kill -9 "$1" 2>/dev/null
+}
+
+# Gives the newest window titled TITLE the focus and presses Escape, up to TRIES times, until
+# process PID has ended (a key pressed before the window has the focus is lost, and a slow,
+# sanitized build may take a few seconds to start pumping). Prints how many presses it took.
+nl_escape_until_ended() {
+  local presses=0 focus
+  while nl_running "$1" && [ "$presses" -lt "$3" ]; do
+    presses=$((presses + 1))
+    sleep 0.5  # the window may be made again while the renderer starts
+    focus=$(xdotool search --name "$2" 2>/dev/null | tail -n 1)
+    [ -z "$focus" ] || xdotool windowfocus --sync "$focus" 2>/dev/null || true
+    xdotool key --clearmodifiers Escape
+    nl_ended_within "$1" 20 && break
+  done
+  echo "$presses"
+}

@@ -15,6 +15,7 @@
 
 #include "tests/show/render_run.h"
 #include "tests/show/show_trace.h"
+#include "tests/support/case_name.h"
 
 namespace {
 using nl::test::Render;
@@ -192,7 +193,7 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"GetDC", "GetDC:1:DDERR_CANTCREATEDC", Effect::PictureChanged},
         FaultCase{"StretchDIBits", "StretchDIBits:1:0", Effect::PictureChanged},
         FaultCase{"Release", "Release:1:0", Effect::ReferenceKept}),
-    [](const testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
+    nl::test::CaseName{});
 
 struct RefusedFault {
   const char* name;
@@ -227,6 +228,6 @@ INSTANTIATE_TEST_SUITE_P(
                     RefusedFault{"NotANumber", "Blt:1:12ab", "not an error code \"12ab\""},
                     RefusedFault{"NoCallNumber", "Blt::5", "not a call number"},
                     RefusedFault{"NotThreeParts", "Blt", "not OP:N:CODE"}),
-    [](const testing::TestParamInfo<RefusedFault>& info) { return std::string(info.param.name); });
+    nl::test::CaseName{});
 
 }  // namespace

@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/raster/blit_plan.h"
+#include "platform//raster/blit_plan.h"
+#include "tests/support/case_name.h"
 
 namespace {
 
@@ -70,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
         AxisCase{"EmptyDestination", {0, 0, 0, 3, false}, 0, 10, 0, 3, false, 0, 0, {}},
         AxisCase{"EmptySource", {0, 3, 0, 0, false}, 0, 10, 0, 3, false, 0, 0, {}},
         AxisCase{"EmptyClip", {0, 3, 0, 3, false}, 4, 4, 0, 3, false, 0, 0, {}}),
-    [](const ::testing::TestParamInfo<AxisCase>& info) { return std::string(info.param.name); });
+    nl::test::CaseName{});
 
 TEST(PlanBlit, CutsBothAxes) {
   BlitPlan plan;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform//raster/blit_plan.h"
+#include "platform/raster/blit_plan.h"
 #include "tests/support/case_name.h"
 
 namespace {

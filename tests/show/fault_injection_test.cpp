@@ -189,6 +189,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "BASS_StreamPlay", 5},
         FaultCase{"BASS_ChannelIsActive", "BASS_ChannelIsActive:1:BASS_ERROR_HANDLE",
                   Effect::FirstWaitCut},
+        FaultCase{"LocalAlloc", "LocalAlloc:1:0", Effect::Message, "Unable to load the JPG File"},
         FaultCase{"GetDC", "GetDC:1:DDERR_CANTCREATEDC", Effect::PictureChanged},
         FaultCase{"StretchDIBits", "StretchDIBits:1:0", Effect::PictureChanged},
         FaultCase{"Release", "Release:1:0", Effect::ReferenceKept}),

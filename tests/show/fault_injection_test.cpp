@@ -150,6 +150,8 @@ TEST_P(FaultAtFirstCall, ChangesTheRun) {
 INSTANTIATE_TEST_SUITE_P(
     Show, FaultAtFirstCall,
     testing::Values(
+        FaultCase{"RegisterClassA", "RegisterClassA:1:0", Effect::Message,
+                  "Unable to create the window"},
         FaultCase{"CreateWindowExA", "CreateWindowExA:1:0", Effect::Message,
                   "Unable to create the window"},
         FaultCase{"DirectDrawCreateEx", "DirectDrawCreateEx:1:DDERR_NODIRECTDRAWHW",

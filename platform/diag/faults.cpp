@@ -20,7 +20,7 @@ constexpr std::string_view kKnownOperations[] = {
     // GDI
     "StretchDIBits", "SetBkMode", "TextOutA",
     // Windows
-    "CreateWindowExA",
+    "RegisterClassA", "CreateWindowExA", "LocalAlloc",
     // the audio library
     "BASS_Init", "BASS_MusicLoad", "BASS_MusicPlay", "BASS_StreamCreateFile", "BASS_StreamPlay",
     "BASS_ChannelIsActive"};

@@ -11,7 +11,7 @@
 //       AddAttachedSurface, SetColorKey, GetSurfaceDesc, GetDC, ReleaseDC, Blt, BltFast, Flip,
 //       EnumZBufferFormats, CreateDevice, Release
 //     GDI: StretchDIBits, SetBkMode, TextOutA
-//     Windows: CreateWindowExA
+//     Windows: RegisterClassA, CreateWindowExA, LocalAlloc
 //     audio library: BASS_Init, BASS_MusicLoad, BASS_MusicPlay, BASS_StreamCreateFile,
 //       BASS_StreamPlay, BASS_ChannelIsActive
 // - "Release" counts the Release calls of every DirectDraw and Direct3D object together (the

@@ -112,6 +112,7 @@ using nl::win32::User;
 using nl::win32::Window;
 
 ATOM RegisterClassA(const WNDCLASSA* lpWndClass) {
+  if (nl::diag::FaultFor("RegisterClassA")) return 0;
   if (lpWndClass == nullptr || lpWndClass->lpszClassName == nullptr ||
       lpWndClass->lpfnWndProc == nullptr) {
     return 0;

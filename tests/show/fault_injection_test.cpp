@@ -151,6 +151,8 @@ TEST_P(FaultAtFirstCall, ChangesTheRun) {
 INSTANTIATE_TEST_SUITE_P(
     Show, FaultAtFirstCall,
     testing::Values(
+        FaultCase{"RegisterClassA", "RegisterClassA:1:0", Effect::Message,
+                  "Unable to create the window"},
         FaultCase{"CreateWindowExA", "CreateWindowExA:1:0", Effect::Message,
                   "Unable to create the window"},
         FaultCase{"DirectDrawCreateEx", "DirectDrawCreateEx:1:DDERR_NODIRECTDRAWHW",
@@ -190,6 +192,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "BASS_StreamPlay", 5},
         FaultCase{"BASS_ChannelIsActive", "BASS_ChannelIsActive:1:BASS_ERROR_HANDLE",
                   Effect::FirstWaitCut},
+        FaultCase{"LocalAlloc", "LocalAlloc:1:0", Effect::Message, "Unable to load the JPG File"},
         FaultCase{"GetDC", "GetDC:1:DDERR_CANTCREATEDC", Effect::PictureChanged},
         FaultCase{"StretchDIBits", "StretchDIBits:1:0", Effect::PictureChanged},
         FaultCase{"Release", "Release:1:0", Effect::ReferenceKept}),

@@ -17,8 +17,8 @@
 
 #include "platform/host/diagnostics.h"
 #include "platform/host/headless/headless_host.h"
-#include "platform/win32/process.h"
 #include "platform/win32/win32_types.h"
+#include "programs/common/start_up.h"
 #include "tools/render/png_frames.h"
 
 namespace {
@@ -135,6 +135,5 @@ int main(int argc, char** argv) {
       }
     });
   }
-  nl::host::Install(&host);
-  nl::win32::RunProcess();
+  nl::programs::RunProcessOn(host);
 }

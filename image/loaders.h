@@ -5,6 +5,10 @@
 // owns the surface.
 // LoadPNG is silent on a missing or undecodable file; its two callers differ in the surface caps,
 // the step before the surface is created and what a failed creation does (PngTarget).
+//
+// The loaders are a library of their own (nl_image) but not independent of the engine: failures
+// are thrown as the engine's QN_Error, and LoadPNG creates its surface on the display's DirectDraw
+// object (engine/display.h), as the engine's bitmaps and sprites expect.
 #pragma once
 
 #include "platform/ddraw/ddraw.h"

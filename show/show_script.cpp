@@ -199,7 +199,7 @@ void DiagonalBeat() {
   }
 }
 
-// The overlay of part 4, stretched to the whole screen and mirrored left to right.
+// The overlay of the fourth scene, stretched to the whole screen and mirrored left to right.
 void MakeMirroredOverlay() {
   DDBLTFX effects = {};
   effects.dwSize = sizeof(DDBLTFX);

@@ -14,6 +14,7 @@
 #include "platform/diag/trace.h"
 #include "platform/host/host.h"
 #include "platform/runtime/runtime.h"
+#include "platform/runtime/whole_file.h"
 
 namespace {
 
@@ -64,7 +65,7 @@ HMUSIC LoadMusic(const char* path, DWORD flags) {
   std::FILE* file = rt::fopen(path, "rb");
   if (file == nullptr) return Fail<HMUSIC>(OpenFailureCode());
   std::vector<std::uint8_t> data;
-  if (!nl::audio::ReadWholeFile(file, data)) return Fail<HMUSIC>(BASS_ERROR_FILEOPEN);
+  if (!rt::ReadWholeFile(file, data)) return Fail<HMUSIC>(BASS_ERROR_FILEOPEN);
   auto music = nl::audio::XmMusic::Load(data, (flags & BASS_MUSIC_LOOP) != 0,
                                         (flags & BASS_MUSIC_RAMP) != 0);
   if (music == nullptr) return Fail<HMUSIC>(BASS_ERROR_FILEFORM);

@@ -51,19 +51,4 @@ bool XmMusic::MixInto(float* mix, std::uint32_t frames) {
   return true;
 }
 
-bool ReadWholeFile(std::FILE* file, std::vector<std::uint8_t>& data) {
-  bool ok = std::fseek(file, 0, SEEK_END) == 0;
-  long size = ok ? std::ftell(file) : -1;
-  ok = size >= 0 && std::fseek(file, 0, SEEK_SET) == 0;
-  try {
-    if (ok) data.resize(static_cast<std::size_t>(size));
-  } catch (...) {
-    std::fclose(file);
-    throw;
-  }
-  ok = ok && std::fread(data.data(), 1, data.size(), file) == data.size();
-  std::fclose(file);
-  return ok;
-}
-
 }  // namespace nl::audio

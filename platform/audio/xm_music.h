@@ -30,8 +30,4 @@ class XmMusic final : public Source {
   std::vector<float> block_;  // one rendered block, interleaved stereo
 };
 
-// Reads a whole file (closed on every path). False when it cannot be read; throws
-// std::bad_alloc when it does not fit in memory.
-bool ReadWholeFile(std::FILE* file, std::vector<std::uint8_t>& data);
-
 }  // namespace nl::audio

@@ -7,7 +7,9 @@
 // rt::fopen   opens a Windows path relative to the working directory: '\' becomes '/',
 //             Windows-1252 bytes become UTF-8, and where the exact name does not exist each path
 //             component is matched without regard to letter case, as Windows would. Returns a real
-//             FILE* (the decoders read it), or null with errno set.
+//             FILE* (the decoders read it), or null with errno set. Only a regular file opens: a
+//             folder, a device or a pipe is a missing file (null, errno ENOENT), and opening a
+//             pipe never waits for a writer.
 // rt::fclose  closes what rt::fopen opened.
 // rt::exit    the runtime's normal exit: the host finishes (trace, sound file), then the process
 //             ends with the code.

@@ -21,8 +21,8 @@
 #include "platform/diag/faults.h"
 #include "platform/diag/trace.h"
 #include "platform/host/headless/headless_host.h"
-#include "platform/win32/process.h"
 #include "platform/win32/win32_types.h"
+#include "programs/common/start_up.h"
 #include "programs/media/png_frames.h"
 
 namespace {
@@ -163,6 +163,5 @@ int main(int argc, char** argv) {
       }
     });
   }
-  nl::host::Install(&host);
-  nl::win32::RunProcess();
+  nl::programs::RunProcessOn(host);
 }

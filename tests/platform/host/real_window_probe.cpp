@@ -8,6 +8,7 @@
 #include "platform/runtime/runtime.h"
 #include "platform/win32/process.h"
 #include "platform/win32/win32.h"
+#include "programs/common/sdl_start_up.h"
 
 namespace {
 
@@ -49,4 +50,8 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCmd) {
     nl::host::PresentFrame(picture.data(), 640, 480, 640 * 4);
   }
   return 3;
+}
+
+int main() {
+  return nl::programs::RunProcessOnSdlHost();
 }

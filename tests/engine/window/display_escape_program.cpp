@@ -9,6 +9,7 @@
 #include "engine/error.h"
 #include "platform/runtime/runtime.h"
 #include "platform/win32/process.h"
+#include "programs/common/sdl_start_up.h"
 
 int WinMain(HINSTANCE, HINSTANCE, LPSTR, int nCmdShow) {
   try {
@@ -24,4 +25,8 @@ int WinMain(HINSTANCE, HINSTANCE, LPSTR, int nCmdShow) {
     std::fprintf(stderr, "%s\n", error.message);
     return 2;
   }
+}
+
+int main() {
+  return nl::programs::RunProcessOnSdlHost();
 }

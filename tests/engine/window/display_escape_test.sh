@@ -4,7 +4,7 @@
 #   display_escape_test.sh <program>
 set -u
 program=$1
-. "$(dirname "$0")/../support/real_window.sh"
+. "$(dirname "$0")/../../support/real_window.sh"
 nl_on_own_x_server 1024x768 "$0" "$program"
 
 "$program" &

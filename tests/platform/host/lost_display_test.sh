@@ -4,7 +4,7 @@
 #   lost_display_test.sh <probe>
 set -u
 probe=$1
-. "$(dirname "$0")/../support/real_window.sh"
+. "$(dirname "$0")/../../support/real_window.sh"
 fifo=$(mktemp -u)
 mkfifo "$fifo"
 Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$fifo" 2>/dev/null &

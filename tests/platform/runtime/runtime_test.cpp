@@ -1,5 +1,6 @@
-// The runtime: Windows paths on the Linux file system, the record of open files, the clock's
-// poll rule.
+// The runtime: Windows paths on the Linux file system, only regular files opened, whole-file
+// reading within a limit, the record of open files, the clock's poll rule.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -7,8 +8,10 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "platform/runtime/runtime.h"
+#include "platform/runtime/whole_file.h"
 #include "tests/platform/headless_fixture.h"
 
 namespace {
@@ -106,6 +109,32 @@ TEST_F(WindowsPathTest, MissingFileGivesNullWithErrno) {
   EXPECT_EQ(rt::TakePictureName(), "");
 }
 
+// A folder, a pipe or a device under a file's name is a missing file: the same null and errno,
+// nothing recorded, and no wait for a pipe's writer. A regular file behind a link still opens.
+TEST_F(WindowsPathTest, OnlyARegularFileOpens) {
+  MakeFile("Artworks/real.jpg", "picture");
+  fs::create_directories("Music/goiter.xm");
+  ASSERT_EQ(::mkfifo("Music/pipe.xm", 0600), 0);
+  fs::create_directory_symlink(fs::absolute("Music"), "Artworks/folder.png");
+  fs::create_symlink("/dev/null", "Artworks/device.png");
+  fs::create_symlink(fs::absolute("Artworks/real.jpg"), "Artworks/linked.jpg");
+  for (const char* path : {"Music\\goiter.xm", "Music\\pipe.xm", "Artworks\\folder.png",
+                           "Artworks\\device.png", "Artworks\\absent.png"}) {
+    for (const char* mode : {"rb", "r+b"}) {
+      errno = 0;
+      EXPECT_EQ(rt::fopen(path, mode), nullptr) << path << " " << mode;
+      EXPECT_EQ(errno, ENOENT) << path << " " << mode;
+    }
+  }
+  EXPECT_EQ(rt::TakePictureName(), "");
+  for (const char* path : {"Artworks\\real.jpg", "ARTWORKS\\LINKED.JPG"}) {
+    std::FILE* file = rt::fopen(path, "rb");
+    ASSERT_NE(file, nullptr) << path;
+    EXPECT_EQ(ReadAll(file), "picture") << path;
+    rt::fclose(file);
+  }
+}
+
 TEST_F(WindowsPathTest, ThePictureOpenedLastIsHandedOutOnce) {
   MakeFile("Artworks/a.png", "");
   MakeFile("Artworks/b.jpg", "");
@@ -119,6 +148,39 @@ TEST_F(WindowsPathTest, ThePictureOpenedLastIsHandedOutOnce) {
   for (std::FILE* file : {a, b, c}) rt::fclose(file);
   EXPECT_EQ(rt::TakePictureName(), "ARTWORKS\\B.JPG");
   EXPECT_EQ(rt::TakePictureName(), "");
+}
+
+// ReadWholeFile reads up to its limit and refuses more before allocating: a file that claims
+// a terabyte (sparse) is refused at once instead of exhausting memory.
+class WholeFileTest : public WindowsPathTest {
+ protected:
+  static std::FILE* OpenSized(std::uintmax_t bytes) {
+    MakeFile("whole.bin", "");
+    std::error_code error;
+    fs::resize_file("whole.bin", bytes, error);
+    return error ? nullptr : std::fopen("whole.bin", "rb");
+  }
+};
+
+TEST_F(WholeFileTest, ReadsWithinTheLimitAndRefusesBeyondIt) {
+  struct Case {
+    std::uintmax_t fileBytes;
+    std::size_t maxBytes;
+    bool read;
+  };
+  const Case cases[] = {
+      {0, 16, true},
+      {16, 16, true},
+      {17, 16, false},
+      {std::uintmax_t{1} << 40, rt::kWholeFileMaxBytes, false},
+  };
+  for (const Case& c : cases) {
+    std::FILE* file = OpenSized(c.fileBytes);
+    if (file == nullptr) GTEST_SKIP() << "no sparse file of " << c.fileBytes << " bytes here";
+    std::vector<std::uint8_t> data;
+    EXPECT_EQ(rt::ReadWholeFile(file, data, c.maxBytes), c.read) << c.fileBytes;
+    EXPECT_EQ(data.size(), c.read ? c.fileBytes : 0) << c.fileBytes;
+  }
 }
 
 class ClockTest : public HeadlessTest {};

@@ -5,7 +5,7 @@
 #   real_window_test.sh <probe>
 set -u
 probe=$1
-. "$(dirname "$0")/../support/real_window.sh"
+. "$(dirname "$0")/../../support/real_window.sh"
 nl_on_own_x_server 1024x768 "$0" "$probe"
 
 "$probe" &

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/host/sdl/sdl_host.h"
+#include "programs/common/sdl_start_up.h"
 
 int main(int argc, char** argv) {
   bool fullScreen = false;
@@ -24,12 +24,12 @@ int main(int argc, char** argv) {
     }
   }
 
-  nl::host::SdlHost host;
-  if (!host.Start()) return 1;
+  nl::host::SdlHost* host = nl::programs::StartSdlHost();
+  if (host == nullptr) return 1;
   nl::host::WindowSpec spec;
   spec.title = "Nopa Lum! pacing";
   spec.fullScreen = fullScreen;
-  if (!host.OpenWindow(spec)) return 1;
+  if (!host->OpenWindow(spec)) return 1;
 
   using Clock = std::chrono::steady_clock;
   std::vector<std::uint32_t> picture(640 * 480);
@@ -37,10 +37,10 @@ int main(int argc, char** argv) {
   presented.reserve(frames);
   for (int frame = 0; frame < frames; ++frame) {
     std::fill(picture.begin(), picture.end(), (frame % 2) != 0 ? 0x00FF00FFu : 0x00202020u);
-    host.Present(picture.data(), 640, 480, 640 * 4);
+    host->Present(picture.data(), 640, 480, 640 * 4);
     presented.push_back(Clock::now());
     nl::host::InputEvent event;
-    while (host.PollInput(event)) {
+    while (host->PollInput(event)) {
     }
   }
 
@@ -54,15 +54,15 @@ int main(int argc, char** argv) {
     total += ms;
     if (ms > kPeriodMs - 1.0 && ms < kPeriodMs + 1.0) ++onTime;
   }
-  bool vsync = host.PacingUsed() == nl::host::SdlHost::Pacing::RealVsync;
+  bool vsync = host->PacingUsed() == nl::host::SdlHost::Pacing::RealVsync;
   std::printf("frames: %d\n", frames);
   std::printf("mean interval: %.3f ms\n", total / (frames - 1));
   std::printf("worst interval: %.3f ms\n", worst);
   std::printf("on time (within 1 ms of 16.667 ms): %d of %d\n", onTime, frames - 1);
   std::printf("pacing: %s\n", vsync ? "real vsync" : "deadline timer");
   std::printf("renderer: %s; vsync presents at start-up came %.3f ms apart (median)\n",
-              host.RendererName(),
-              std::chrono::duration<double, std::milli>(host.MeasuredVsyncPeriod()).count());
-  host.Finish(0);
+              host->RendererName(),
+              std::chrono::duration<double, std::milli>(host->MeasuredVsyncPeriod()).count());
+  host->Finish(0);
   return 0;
 }

@@ -1,0 +1,16 @@
+// The start-up of the programs that run in a real window, on the SDL2 host.
+//
+// StartSdlHost         the process's one SDL2 host, started (call it once); null, with the reason
+//                      on stderr, when there is no display. The host lives until the process ends.
+// RunProcessOnSdlHost  the real program's start: StartSdlHost, then RunProcessOn (start_up.h);
+//                      returns 1 only when the host cannot start, and otherwise never returns.
+#pragma once
+
+#include "platform/host/sdl/sdl_host.h"
+
+namespace nl::programs {
+
+host::SdlHost* StartSdlHost();
+int RunProcessOnSdlHost();
+
+}  // namespace nl::programs

@@ -46,19 +46,19 @@ bool SdlHost::Start() {
   return true;
 }
 
-bool SdlHost::OpenWindow(const WindowSpec& spec) {
+bool SdlHost::OpenWindow(const WindowRequest& request) {
   if (!started_ || window_ != nullptr) return false;
-  if (spec.fullScreen) {
+  if (request.fullScreen) {
     // Full screen is a borderless window over the whole desktop: without a window manager to
     // honour the full-screen request, its own geometry still covers the screen.
     int width = 0, height = 0;
     DesktopSize(width, height);
-    window_ = SDL_CreateWindow(spec.title.c_str(), 0, 0, width, height,
+    window_ = SDL_CreateWindow(request.title.c_str(), 0, 0, width, height,
                                SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS);
   } else {
-    window_ = SDL_CreateWindow(spec.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               std::max(spec.clientWidth, 1), std::max(spec.clientHeight, 1),
-                               SDL_WINDOW_RESIZABLE);
+    window_ = SDL_CreateWindow(request.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                               SDL_WINDOWPOS_CENTERED, std::max(request.clientWidth, 1),
+                               std::max(request.clientHeight, 1), SDL_WINDOW_RESIZABLE);
   }
   if (window_ == nullptr) {
     ReportSdlFailure("Cannot open the window");
@@ -268,14 +268,6 @@ void SdlHost::CloseAudio() {
   SDL_CloseAudioDevice(std::exchange(audioDevice_, 0));
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
   pull_ = nullptr;
-}
-
-void SdlHost::LockAudio() {
-  if (audioDevice_ != 0) SDL_LockAudioDevice(audioDevice_);
-}
-
-void SdlHost::UnlockAudio() {
-  if (audioDevice_ != 0) SDL_UnlockAudioDevice(audioDevice_);
 }
 
 void SdlHost::Finish(int) {

@@ -36,7 +36,7 @@ class SdlHost final : public Host {
   std::chrono::nanoseconds MeasuredVsyncPeriod() const { return measuredPeriod_; }
   const char* RendererName() const;
 
-  bool OpenWindow(const WindowSpec& spec) override;
+  bool OpenWindow(const WindowRequest& request) override;
   void CloseWindow() override;
   void SetCursorVisible(bool visible) override;
   void DesktopSize(int& width, int& height) override;
@@ -47,8 +47,6 @@ class SdlHost final : public Host {
   int ShowMessageBox(const char* caption, const char* text, unsigned style) override;
   bool OpenAudio(AudioPull pull, void* user) override;
   void CloseAudio() override;
-  void LockAudio() override;
-  void UnlockAudio() override;
   void SyncAudio() override {}
   void Finish(int exitCode) override;
 

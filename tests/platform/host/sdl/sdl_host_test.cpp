@@ -1,5 +1,5 @@
 // The SDL host without a display (SDL's dummy video and sound drivers): where the picture goes,
-// which keys and window events become input, and the sound device's pull and lock.
+// which keys and window events become input, and the sound device's pull.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -130,9 +130,9 @@ class SdlHostTest : public ::testing::Test {
 };
 
 TEST_F(SdlHostTest, KeysCloseAndWindowChangesBecomeInput) {
-  nl::host::WindowSpec spec;
-  spec.title = "Nopa Lum!";
-  ASSERT_TRUE(host.OpenWindow(spec));
+  nl::host::WindowRequest request;
+  request.title = "Nopa Lum!";
+  ASSERT_TRUE(host.OpenWindow(request));
   std::vector<std::uint32_t> picture(640 * 480, 0x00FF00FFu);
   host.Present(picture.data(), 640, 480, 640 * 4);
   Poll();  // whatever the driver reported about the new window
@@ -174,17 +174,12 @@ bool WaitForPull(const CountingPull& pull, std::uint64_t beyond) {
   return pull.frames > beyond;
 }
 
-TEST_F(SdlHostTest, SoundDeviceIsPulledAndTheLockKeepsThePullOut) {
+TEST_F(SdlHostTest, SoundDeviceIsPulledFromItsThread) {
   CountingPull pull;
   ASSERT_TRUE(host.OpenAudio(&CountingPull::Pull, &pull));
   EXPECT_FALSE(host.OpenAudio(&CountingPull::Pull, &pull));  // one device at a time
   ASSERT_TRUE(WaitForPull(pull, 0));
-  host.LockAudio();
-  std::uint64_t locked = pull.frames;
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  EXPECT_EQ(pull.frames, locked);
-  host.UnlockAudio();
-  EXPECT_TRUE(WaitForPull(pull, locked));
+  EXPECT_TRUE(WaitForPull(pull, pull.frames));  // and keeps being pulled
   host.CloseAudio();
 }
 

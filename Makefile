@@ -15,7 +15,7 @@ DEBUG   = build/debug
 DEPS = cmake make g++ clang libclang-rt-14-dev pkg-config \
        libsdl2-dev libjpeg62-turbo-dev libpng-dev zlib1g-dev libopenmpt-dev libmpg123-dev \
        libgtest-dev libgmock-dev libbenchmark-dev \
-       xvfb xauth xdotool x11-utils imagemagick openmpt123
+       xvfb xauth xdotool x11-utils xfonts-base imagemagick openmpt123
 CARD_DEPS = python3 python3-pil espeak-ng lame sox
 
 .PHONY: deps run test debug card bench clean release asan

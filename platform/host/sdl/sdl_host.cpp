@@ -1,18 +1,19 @@
-// The SDL2 host: window and scaled picture, keyboard and window events, message boxes, pacing by
-// vsync or a deadline timer, the sound device, and the steady clock.
+// The SDL2 host: the window, keyboard and window events, message boxes, presenting only changed
+// pictures, pacing by vsync or a deadline timer, the sound device, and the steady clock.
 #include "platform/host/sdl/sdl_host.h"
 
 #include <SDL.h>
 
 #include <algorithm>
-#include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <thread>
 #include <utility>
 
-#include "platform/host/sdl/picture_fit.h"
+#include "platform/host/sdl/presenter.h"
 #include "platform/host/sdl/sdl_keys.h"
-#include "platform/host/sdl/vsync_probe.h"
+#include "platform/host/sdl/signalled_message_box.h"
+#include "platform/host/sdl/x11_window_watch.h"
 
 namespace nl::host {
 namespace {
@@ -20,11 +21,17 @@ namespace {
 constexpr unsigned kMbIconError = 0x10;
 constexpr int kIdOk = 1;
 constexpr std::chrono::nanoseconds kRefreshPeriod{1'000'000'000 / kRefreshHz};
-constexpr int kPacingWarmUpFrames = 3;
-constexpr int kPacingProbeFrames = 24;
+constexpr std::chrono::nanoseconds kSpinMargin = std::chrono::microseconds(200);
 
 void ReportSdlFailure(const char* what) {
   std::fprintf(stderr, "%s: %s\n", what, SDL_GetError());
+}
+
+// Window events after which the window's contents must be drawn again.
+bool LosesContents(std::uint8_t windowEvent) {
+  return windowEvent == SDL_WINDOWEVENT_EXPOSED || windowEvent == SDL_WINDOWEVENT_SIZE_CHANGED ||
+         windowEvent == SDL_WINDOWEVENT_SHOWN || windowEvent == SDL_WINDOWEVENT_RESTORED ||
+         windowEvent == SDL_WINDOWEVENT_MAXIMIZED;
 }
 
 }  // namespace
@@ -64,58 +71,41 @@ bool SdlHost::OpenWindow(const WindowRequest& request) {
     ReportSdlFailure("Cannot open the window");
     return false;
   }
-  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
-  if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, 0);
-  if (renderer_ == nullptr) {
-    ReportSdlFailure("Cannot draw in the window");
-    SDL_DestroyWindow(window_);
-    window_ = nullptr;
+  presenter_ = CreatePresenter(window_);
+  if (presenter_ == nullptr) {
+    SDL_DestroyWindow(std::exchange(window_, nullptr));
     return false;
   }
-  MeasurePacing();
+  WatchWindow(window_);
+  shown_.Forget();
+  windowContentsLost_ = true;
+  closeReported_ = false;
+  tickOrigin_ = start_;
+  tickPeriod_ = kRefreshPeriod;
+  lastFrameEnd_ = Clock::now();
   return true;
 }
 
-// Times a few vsync presents and keeps vsync only when they come at a real 60 Hz vertical
-// blank; otherwise turns it off and paces with the deadline timer.
-void SdlHost::MeasurePacing() {
-  pacing_ = Pacing::DeadlineTimer;
-  measuredPeriod_ = std::chrono::nanoseconds(0);
-  SDL_RendererInfo info;
-  if (SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC)) {
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    std::array<std::chrono::nanoseconds, kPacingProbeFrames> intervals;
-    Clock::time_point previous{};
-    for (int i = -kPacingWarmUpFrames; i < kPacingProbeFrames; ++i) {
-      SDL_RenderClear(renderer_);
-      SDL_RenderPresent(renderer_);
-      Clock::time_point now = Clock::now();
-      if (i >= 0) intervals[i] = now - previous;
-      previous = now;
-    }
-    std::array<std::chrono::nanoseconds, kPacingProbeFrames> sorted = intervals;
-    std::sort(sorted.begin(), sorted.end());
-    measuredPeriod_ = sorted[kPacingProbeFrames / 2];
-    if (LooksLikeRealVsync(intervals)) pacing_ = Pacing::RealVsync;
-  }
-  if (pacing_ == Pacing::DeadlineTimer) SDL_RenderSetVSync(renderer_, 0);
+SdlHost::Pacing SdlHost::PacingUsed() const {
+  bool vsync = presenter_ != nullptr && presenter_->BlankPeriod().count() > 0;
+  return vsync ? Pacing::RealVsync : Pacing::DeadlineTimer;
+}
+
+std::chrono::nanoseconds SdlHost::MeasuredVsyncPeriod() const {
+  return presenter_ != nullptr ? presenter_->MeasuredVsyncPeriod() : std::chrono::nanoseconds(0);
 }
 
 const char* SdlHost::RendererName() const {
-  SDL_RendererInfo info;
-  if (renderer_ == nullptr || SDL_GetRendererInfo(renderer_, &info) != 0) return "none";
-  return info.name;
+  return presenter_ != nullptr ? presenter_->Name() : "none";
 }
 
 void SdlHost::CloseWindow() {
   // Forget the objects before destroying them, so that a call made while SDL destroys them
   // (an exit from inside Xlib) finds nothing left to close.
-  SDL_Texture* texture = std::exchange(texture_, nullptr);
-  SDL_Renderer* renderer = std::exchange(renderer_, nullptr);
+  StopWatchingWindow();
+  std::unique_ptr<Presenter> presenter = std::move(presenter_);
   SDL_Window* window = std::exchange(window_, nullptr);
-  textureWidth_ = textureHeight_ = 0;
-  if (texture != nullptr) SDL_DestroyTexture(texture);
-  if (renderer != nullptr) SDL_DestroyRenderer(renderer);
+  presenter.reset();
   if (window != nullptr) SDL_DestroyWindow(window);
 }
 
@@ -137,7 +127,8 @@ void SdlHost::DesktopSize(int& width, int& height) {
 bool SdlHost::PollInput(InputEvent& event) {
   if (!started_) return false;
   SDL_Event sdl;
-  while (SDL_PollEvent(&sdl)) {
+  while (!(WindowLost() && !closeReported_) && SDL_PollEvent(&sdl)) {
+    if (WindowLost(&sdl)) break;
     switch (sdl.type) {
       case SDL_QUIT:
         event = InputEvent{InputKind::CloseRequest};
@@ -155,6 +146,7 @@ bool SdlHost::PollInput(InputEvent& event) {
           event.y = sdl.window.data2;
           return true;
         }
+        if (LosesContents(sdl.window.event)) windowContentsLost_ = true;
         if (sdl.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
           event = InputEvent{InputKind::Resized};
           event.width = sdl.window.data1;
@@ -162,52 +154,59 @@ bool SdlHost::PollInput(InputEvent& event) {
           return true;
         }
         break;
+      case SDL_RENDER_TARGETS_RESET:
+      case SDL_RENDER_DEVICE_RESET:
+        windowContentsLost_ = true;
+        break;
       default:
         break;
     }
   }
+  // The window destroyed under us ends the program as a closed window does.
+  if (WindowLost() && !closeReported_) {
+    closeReported_ = true;
+    event = InputEvent{InputKind::CloseRequest};
+    return true;
+  }
   return false;
 }
 
-bool SdlHost::EnsureTexture(int width, int height) {
-  if (texture_ != nullptr && width == textureWidth_ && height == textureHeight_) return true;
-  if (texture_ != nullptr) SDL_DestroyTexture(texture_);
-  texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
-                               width, height);
-  textureWidth_ = texture_ != nullptr ? width : 0;
-  textureHeight_ = texture_ != nullptr ? height : 0;
-  return texture_ != nullptr;
-}
-
-void SdlHost::DrawPicture() {
-  int outWidth = 0, outHeight = 0;
-  SDL_GetRendererOutputSize(renderer_, &outWidth, &outHeight);
-  PictureFit fit = FitPicture(outWidth, outHeight, textureWidth_, textureHeight_);
-  SDL_Rect target{fit.x, fit.y, fit.width, fit.height};
-  SDL_SetTextureScaleMode(texture_, fit.wholeFactor ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  SDL_RenderCopy(renderer_, texture_, nullptr, &target);
+bool SdlHost::ShowIfChanged(const std::uint32_t* pixels, int width, int height, int pitchBytes) {
+  if (WindowLost()) return false;
+  bool changed = shown_.KeepIfChanged(pixels, width, height, pitchBytes);
+  if (!changed && !windowContentsLost_) return false;
+  if (!presenter_->Show(pixels, width, height, pitchBytes, windowContentsLost_)) {
+    shown_.Forget();
+    return false;
+  }
+  windowContentsLost_ = false;
+  ++counters_.presented;
+  return true;
 }
 
 void SdlHost::Present(const std::uint32_t* pixels, int width, int height, int pitchBytes) {
-  if (renderer_ == nullptr || pixels == nullptr || width <= 0 || height <= 0) return;
-  if (!EnsureTexture(width, height)) return;
-  SDL_UpdateTexture(texture_, nullptr, pixels, pitchBytes);
-  DrawPicture();
-  SDL_RenderPresent(renderer_);
-  if (pacing_ == Pacing::DeadlineTimer) WaitForNextTick();
+  if (presenter_ == nullptr || pixels == nullptr || width <= 0 || height <= 0) return;
+  ++counters_.frames;
+  bool atBlank =
+      ShowIfChanged(pixels, width, height, pitchBytes) && presenter_->BlankPeriod().count() > 0;
+  if (!atBlank) WaitForNextTick();
+  Clock::time_point now = Clock::now();
+  if (now - lastFrameEnd_ > kRefreshPeriod * 3 / 2) ++counters_.late;
+  lastFrameEnd_ = now;
+  if (atBlank) {
+    // Frames that are not presented wait on the grid of the real blanks.
+    tickOrigin_ = now;
+    tickPeriod_ = presenter_->BlankPeriod();
+  }
 }
 
-// Waits for the next tick of a 60 Hz grid that started with the program: sleeps to within a
-// millisecond of it, then spins.
+// Waits for the next tick of the 60 Hz grid: sleeps until shortly before it, then spins the
+// last fraction of a millisecond (a sleep alone overshoots by the timer's slack).
 void SdlHost::WaitForNextTick() {
   auto now = Clock::now();
-  auto ticks = (now - start_) / kRefreshPeriod + 1;
-  auto deadline = start_ + ticks * kRefreshPeriod;
-  if (deadline - now > std::chrono::milliseconds(1)) {
-    std::this_thread::sleep_until(deadline - std::chrono::milliseconds(1));
-  }
+  auto ticks = (now - tickOrigin_) / tickPeriod_ + 1;
+  auto deadline = tickOrigin_ + ticks * tickPeriod_;
+  if (deadline - now > kSpinMargin) std::this_thread::sleep_until(deadline - kSpinMargin);
   while (Clock::now() < deadline) {
   }
 }
@@ -224,7 +223,7 @@ void SdlHost::Idle() {
 int SdlHost::ShowMessageBox(const char* caption, const char* text, unsigned style) {
   std::fprintf(stderr, "%s: %s\n", caption, text);
   Uint32 flags = (style & kMbIconError) != 0 ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_INFORMATION;
-  if (SDL_ShowSimpleMessageBox(flags, caption, text, window_) != 0) {
+  if (!ShowMessageBoxUntilClosedOrSignalled(flags, caption, text, window_)) {
     ReportSdlFailure("Cannot show the message box");
   }
   return kIdOk;
@@ -273,6 +272,12 @@ void SdlHost::CloseAudio() {
 void SdlHost::Finish(int) {
   if (!started_) return;
   started_ = false;
+  if (std::getenv("NOPALUM_HOST_COUNTERS") != nullptr) {
+    std::fprintf(stderr, "host: %llu frames, %llu presented, %llu late; presenter: %s\n",
+                 static_cast<unsigned long long>(counters_.frames),
+                 static_cast<unsigned long long>(counters_.presented),
+                 static_cast<unsigned long long>(counters_.late), RendererName());
+  }
   CloseAudio();
   CloseWindow();
   SDL_Quit();

@@ -1,0 +1,62 @@
+// The presentation rule (see presenter.h): the window surface where the only renderer draws in
+// software, the renderer where there is a GPU.
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/host/sdl/presenter.h"
+#include "platform/host/sdl/renderer_presenter.h"
+#include "platform/host/sdl/surface_presenter.h"
+
+namespace nl::host {
+namespace {
+
+constexpr unsigned kGlRenderer = 0x1F01;  // glGetString's GL_RENDERER
+
+// True when the renderer draws with the CPU: SDL's software renderer, or OpenGL on a software
+// rasteriser (Mesa's llvmpipe, softpipe or swrast), whose context is current after creation.
+bool DrawsInSoftware(SDL_Renderer* renderer) {
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer, &info) != 0) return true;
+  if ((info.flags & SDL_RENDERER_SOFTWARE) != 0) return true;
+  if (std::strncmp(info.name, "opengl", 6) != 0) return false;
+  using GetString = const unsigned char* (*)(unsigned);
+  auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  const unsigned char* name = getString != nullptr ? getString(kGlRenderer) : nullptr;
+  if (name == nullptr) return false;
+  const char* text = reinterpret_cast<const char*>(name);
+  for (const char* rasteriser : {"llvmpipe", "softpipe", "swrast"}) {
+    if (std::strstr(text, rasteriser) != nullptr) return true;
+  }
+  return false;
+}
+
+std::unique_ptr<Presenter> CreateSurfacePresenter(SDL_Window* window) {
+  // Without this SDL would back the window surface with a renderer of its own.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  if (SDL_GetWindowSurface(window) == nullptr) return nullptr;
+  return std::make_unique<SurfacePresenter>(window);
+}
+
+}  // namespace
+
+std::unique_ptr<Presenter> CreatePresenter(SDL_Window* window) {
+  const char* wanted = std::getenv("NOPALUM_PRESENTER");
+  bool surfaceWanted = wanted != nullptr && std::strcmp(wanted, "surface") == 0;
+  bool rendererWanted = wanted != nullptr && std::strcmp(wanted, "renderer") == 0;
+  if (!surfaceWanted) {
+    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC);
+    if (renderer == nullptr) renderer = SDL_CreateRenderer(window, -1, 0);
+    if (renderer != nullptr && (rendererWanted || !DrawsInSoftware(renderer))) {
+      return std::make_unique<RendererPresenter>(renderer);
+    }
+    if (renderer != nullptr) SDL_DestroyRenderer(renderer);
+  }
+  if (std::unique_ptr<Presenter> surface = CreateSurfacePresenter(window)) return surface;
+  std::fprintf(stderr, "Cannot draw in the window: %s\n", SDL_GetError());
+  return nullptr;
+}
+
+}  // namespace nl::host

@@ -17,6 +17,7 @@ DEPS = cmake make g++ clang libclang-rt-14-dev pkg-config \
        libgtest-dev libgmock-dev libbenchmark-dev \
        xvfb xauth xdotool x11-utils xfonts-base imagemagick openmpt123
 CARD_DEPS = python3 python3-pil espeak-ng lame sox
+BENCH_DEPS = ffmpeg
 
 .PHONY: deps run test debug card bench clean release asan
 
@@ -47,6 +48,7 @@ card: deps
 	$(MAKE) -C tools/card
 
 bench: release
+	@./tools/install-deps.sh $(BENCH_DEPS)
 	for b in $(RELEASE)/bin/bench_*; do $$b; done
 
 clean:

@@ -71,9 +71,10 @@ bool SdlHost::OpenWindow(const WindowRequest& request) {
     ReportSdlFailure("Cannot open the window");
     return false;
   }
+  WatchWindow(window_);
   presenter_ = CreatePresenter(window_);
   if (presenter_ == nullptr) {
-    SDL_DestroyWindow(std::exchange(window_, nullptr));
+    CloseWindow();
     return false;
   }
   WatchWindow(window_);
@@ -107,6 +108,7 @@ void SdlHost::CloseWindow() {
   SDL_Window* window = std::exchange(window_, nullptr);
   presenter.reset();
   if (window != nullptr) SDL_DestroyWindow(window);
+  SettleWindowErrors();
 }
 
 void SdlHost::SetCursorVisible(bool visible) {

@@ -5,9 +5,11 @@
 // closed window ends it.
 //
 // The watch installs one X error handler for the rest of the process (looked up in the libX11
-// that SDL loaded): errors about the watched window mark it lost and are otherwise ignored, as
-// are all errors once it is lost (tearing down a dead window's renderer raises more); any other
-// error goes to the handler that was there before. Elsewhere than X11 it does nothing.
+// that SDL loaded). While a window is watched, an error about it (or any BadWindow or
+// BadDrawable: the process has one window) marks it lost and is ignored, as is every error from
+// then until the window is destroyed and SettleWindowErrors has run (tearing down a dead window's
+// renderer raises more); any other error goes to the handler that was there before. Elsewhere
+// than X11 the watch does nothing.
 #pragma once
 
 union SDL_Event;
@@ -15,10 +17,15 @@ struct SDL_Window;
 
 namespace nl::host {
 
-// Watches `window` (after its presenter is made, since that may recreate the X window).
+// Watches `window`: from its creation, and again after its presenter is made, since that may
+// recreate its X window.
 void WatchWindow(SDL_Window* window);
 // Stops watching; the handler stays, and errors about the old window are still ignored.
 void StopWatchingWindow();
+// After the window is destroyed: waits for the server's answer to everything sent so far, so
+// that errors about a lost window reach our handler (SDL puts Xlib's own back when it quits),
+// and forgets the loss.
+void SettleWindowErrors();
 // True once the watched window is known to be gone. `event`: an SDL event to look at first (the
 // X server's notice that the window was destroyed arrives as a window-manager event).
 bool WindowLost(const SDL_Event* event = nullptr);

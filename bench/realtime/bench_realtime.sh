@@ -62,7 +62,7 @@ make_video() {
     --escape-at-ms $((seconds * 1000)) >/dev/null 2>&1
   ffmpeg -loglevel error -y -framerate 60 -i "$video_dir/frames/%06d.png" -i "$video_dir/show.wav" \
     -c:v libx264 -preset veryfast -crf 18 -pix_fmt yuv420p -c:a aac -shortest \
-    "$video_dir/show.mp4" && rm -rf "$video_dir/frames"
+    "$video_dir/show.mp4" && rm -rf "$video_dir/frames" "$video_dir/show.wav"
 }
 
 echo "== the ways to reach the window (per presentation) =="

@@ -72,10 +72,8 @@ std::unique_ptr<Presenter> Make(Path path, SDL_Window* window) {
       return std::make_unique<nl::host::RendererPresenter>(renderer);
     }
     case Path::SurfaceBlitScaled:
-      SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
       return std::make_unique<BlitScaledPresenter>(window);
     case Path::SurfaceOwnCopy:
-      SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
       return std::make_unique<nl::host::SurfacePresenter>(window);
   }
   return nullptr;
@@ -126,6 +124,9 @@ BENCHMARK(BM_Present)
 }  // namespace
 
 int main(int argc, char** argv) {
+  // SDL decides once per run whether window surfaces are backed by a renderer of its own; they
+  // are measured as themselves (the software renderer draws into one too).
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     std::fprintf(stderr, "bench_presentation needs a display: %s\n", SDL_GetError());
     return 0;

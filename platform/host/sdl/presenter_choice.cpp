@@ -34,8 +34,6 @@ bool DrawsInSoftware(SDL_Renderer* renderer) {
 }
 
 std::unique_ptr<Presenter> CreateSurfacePresenter(SDL_Window* window) {
-  // Without this SDL would back the window surface with a renderer of its own.
-  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_GetWindowSurface(window) == nullptr) return nullptr;
   return std::make_unique<SurfacePresenter>(window);
 }
@@ -43,6 +41,9 @@ std::unique_ptr<Presenter> CreateSurfacePresenter(SDL_Window* window) {
 }  // namespace
 
 std::unique_ptr<Presenter> CreatePresenter(SDL_Window* window) {
+  // Without this SDL would back a window surface (ours, or its software renderer's) with a
+  // renderer of its own; SDL decides it once, at the first window surface of the run.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   const char* wanted = std::getenv("NOPALUM_PRESENTER");
   bool surfaceWanted = wanted != nullptr && std::strcmp(wanted, "surface") == 0;
   bool rendererWanted = wanted != nullptr && std::strcmp(wanted, "renderer") == 0;

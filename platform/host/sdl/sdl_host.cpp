@@ -129,48 +129,55 @@ void SdlHost::DesktopSize(int& width, int& height) {
 bool SdlHost::PollInput(InputEvent& event) {
   if (!started_) return false;
   SDL_Event sdl;
-  while (!(WindowLost() && !closeReported_) && SDL_PollEvent(&sdl)) {
-    if (WindowLost(&sdl)) break;
-    switch (sdl.type) {
-      case SDL_QUIT:
-        event = InputEvent{InputKind::CloseRequest};
-        return true;
-      case SDL_KEYDOWN:
-      case SDL_KEYUP:
-        event = InputEvent{sdl.type == SDL_KEYDOWN ? InputKind::KeyDown : InputKind::KeyUp,
-                           VirtualKeyFromSdl(sdl.key.keysym.sym)};
-        if (event.virtualKey != 0) return true;
-        break;
-      case SDL_WINDOWEVENT:
-        if (sdl.window.event == SDL_WINDOWEVENT_MOVED) {
-          event = InputEvent{InputKind::Moved};
-          event.x = sdl.window.data1;
-          event.y = sdl.window.data2;
-          return true;
-        }
-        if (LosesContents(sdl.window.event)) windowContentsLost_ = true;
-        if (sdl.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-          event = InputEvent{InputKind::Resized};
-          event.width = sdl.window.data1;
-          event.height = sdl.window.data2;
-          return true;
-        }
-        break;
-      case SDL_RENDER_TARGETS_RESET:
-      case SDL_RENDER_DEVICE_RESET:
-        windowContentsLost_ = true;
-        break;
-      default:
-        break;
-    }
+  while (!LossToReport() && SDL_PollEvent(&sdl)) {
+    WindowLost(&sdl);
+    if (Translate(sdl, event)) return true;
   }
   // The window destroyed under us ends the program as a closed window does.
-  if (WindowLost() && !closeReported_) {
+  if (LossToReport()) {
     closeReported_ = true;
     event = InputEvent{InputKind::CloseRequest};
     return true;
   }
   return false;
+}
+
+bool SdlHost::LossToReport() const {
+  return !closeReported_ && WindowLost();
+}
+
+bool SdlHost::Translate(const SDL_Event& sdl, InputEvent& event) {
+  switch (sdl.type) {
+    case SDL_QUIT:
+      event = InputEvent{InputKind::CloseRequest};
+      return true;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+      event = InputEvent{sdl.type == SDL_KEYDOWN ? InputKind::KeyDown : InputKind::KeyUp,
+                         VirtualKeyFromSdl(sdl.key.keysym.sym)};
+      return event.virtualKey != 0;
+    case SDL_WINDOWEVENT:
+      if (LosesContents(sdl.window.event)) windowContentsLost_ = true;
+      if (sdl.window.event == SDL_WINDOWEVENT_MOVED) {
+        event = InputEvent{InputKind::Moved};
+        event.x = sdl.window.data1;
+        event.y = sdl.window.data2;
+        return true;
+      }
+      if (sdl.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+        event = InputEvent{InputKind::Resized};
+        event.width = sdl.window.data1;
+        event.height = sdl.window.data2;
+        return true;
+      }
+      return false;
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+      windowContentsLost_ = true;
+      return false;
+    default:
+      return false;
+  }
 }
 
 bool SdlHost::ShowIfChanged(const std::uint32_t* pixels, int width, int height, int pitchBytes) {

@@ -25,6 +25,7 @@
 #include "platform/host/sdl/frame_memory.h"
 
 struct SDL_Window;
+union SDL_Event;
 
 namespace nl::host {
 
@@ -72,6 +73,9 @@ class SdlHost final : public Host {
  private:
   using Clock = std::chrono::steady_clock;
 
+  bool LossToReport() const;
+  // The input an SDL event means to the system, if any; notes window events that lose contents.
+  bool Translate(const SDL_Event& sdl, InputEvent& event);
   bool ShowIfChanged(const std::uint32_t* pixels, int width, int height, int pitchBytes);
   void WaitForNextTick();
   static void AudioCallback(void* self, std::uint8_t* stream, int bytes);

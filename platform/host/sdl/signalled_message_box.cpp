@@ -65,9 +65,11 @@ bool ShowMessageBoxUntilClosedOrSignalled(std::uint32_t flags, const char* capti
   std::atomic<pid_t> boxThread{0};
   std::atomic<bool> shown{false};
   std::atomic<bool> closed{false};
+  std::string failure;  // SDL's errors are per thread: the box thread's, for the caller
   std::thread box([&] {
     boxThread = static_cast<pid_t>(syscall(SYS_gettid));
     shown = SDL_ShowSimpleMessageBox(flags, caption, text, parent) == 0;
+    if (!shown) failure = SDL_GetError();
     closed = true;
     [[maybe_unused]] ssize_t written = write(wake[1], &kBoxClosed, 1);
   });
@@ -78,6 +80,7 @@ bool ShowMessageBoxUntilClosedOrSignalled(std::uint32_t flags, const char* capti
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   box.join();
+  if (!shown && !signalled) SDL_SetError("%s", failure.c_str());
 
   for (int i = 0; i < 2; ++i) sigaction(kEndSignals[i], &before[i], nullptr);
   wakeWrite = -1;

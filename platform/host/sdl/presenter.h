@@ -2,11 +2,15 @@
 // surface with a scaling copy of ours. Both draw the picture with its aspect kept (PictureFit),
 // black bars around it, sharp pixels at a whole factor.
 //
-// The choice (CreatePresenter) follows a rule measured on machines without a GPU: where the only
-// renderer is a software one (SDL's own, or OpenGL through a software rasteriser such as Mesa's
-// llvmpipe), uploading, scaling and presenting through it costs several times what copying the
-// scaled picture into the window surface costs, so the window surface is used; a hardware
-// renderer is kept. NOPALUM_PRESENTER=renderer|surface overrides the rule (for measurements).
+// The choice (CreatePresenter) follows a rule measured on a machine without a GPU
+// (bench_presentation): where the only renderer is a software one (SDL's own, or OpenGL through a
+// software rasteriser such as Mesa's llvmpipe), uploading, scaling and presenting through it costs
+// several times what copying the scaled picture into the window surface costs (OpenGL on llvmpipe:
+// about 6 ms of CPU a frame at 2x on 1280 x 960; the window surface with our copy: 0.65 ms), so
+// the window surface is used; a hardware renderer is kept. A machine with no GPU device at all
+// (no /dev/dri/renderD*, no /dev/nvidia0) goes straight to the window surface, without loading an
+// OpenGL stack (about 50 MiB resident) to ask it. NOPALUM_PRESENTER=renderer|surface overrides
+// the rule (for measurements).
 #pragma once
 
 #include <chrono>

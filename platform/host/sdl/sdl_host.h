@@ -39,7 +39,7 @@ class SdlHost final : public Host {
   struct Counters {
     std::uint64_t frames = 0;     // Present calls with a picture
     std::uint64_t presented = 0;  // pictures handed to SDL (the rest were identical to the last)
-    std::uint64_t late = 0;       // frames that ended one or more 60 Hz ticks after the one due
+    std::uint64_t late = 0;       // frames more than 1.5 periods after the previous: a tick missed
   };
 
   SdlHost();

@@ -77,7 +77,6 @@ bool SdlHost::OpenWindow(const WindowRequest& request) {
     CloseWindow();
     return false;
   }
-  WatchWindow(window_);
   shown_.Forget();
   windowContentsLost_ = true;
   closeReported_ = false;
@@ -108,7 +107,7 @@ void SdlHost::CloseWindow() {
   SDL_Window* window = std::exchange(window_, nullptr);
   presenter.reset();
   if (window != nullptr) SDL_DestroyWindow(window);
-  SettleWindowErrors();
+  if (SettleWindowErrors()) windowWasLost_ = true;
 }
 
 void SdlHost::SetCursorVisible(bool visible) {
@@ -289,7 +288,10 @@ void SdlHost::Finish(int) {
   }
   CloseAudio();
   CloseWindow();
-  SDL_Quit();
+  // After a lost window, closing the X connection would let the GL stack free what it kept for
+  // the dead window after SDL has put Xlib's exiting error handler back; the process is ending,
+  // and its end closes the connection.
+  if (!windowWasLost_) SDL_Quit();
 }
 
 }  // namespace nl::host

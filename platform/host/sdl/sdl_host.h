@@ -87,6 +87,7 @@ class SdlHost final : public Host {
   FrameMemory shown_;               // the last picture handed to SDL
   bool windowContentsLost_ = true;  // exposed, resized, new: the next picture is presented
   bool closeReported_ = false;      // the window's loss was reported as a close request
+  bool windowWasLost_ = false;      // a window was destroyed under us: SDL_Quit is not safe
   Clock::time_point tickOrigin_{};  // the 60 Hz grid: a tick at origin + n * period
   std::chrono::nanoseconds tickPeriod_{};
   Clock::time_point lastFrameEnd_{};  // when the previous Present returned

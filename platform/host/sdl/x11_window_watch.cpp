@@ -16,21 +16,33 @@ using ErrorHandler = int (*)(Display*, XErrorEvent*);
 using SetErrorHandler = ErrorHandler (*)(ErrorHandler);
 using Sync = int (*)(Display*, Bool);
 
-std::atomic<unsigned long> watched{0};  // the X window id; 0: none
+SDL_Window* watchedWindow = nullptr;
+unsigned long watched = 0;  // the X window id when the watch began; SDL may replace it
 std::atomic<bool> lost{false};
 ErrorHandler previousHandler = nullptr;
 bool handlerInstalled = false;
 Sync sync = nullptr;
 Display* watchedDisplay = nullptr;
 
-// Our one window is the only one this process draws in: while it is watched, any BadWindow or
-// BadDrawable names it (or the renderer's drawable on it), even before its final X window id is
-// known (SDL may recreate the window for a renderer).
+// The window's X window id now (SDL replaces it when a renderer needs another visual); 0: none.
+// Reads SDL's record only, no request to the server, so the error handler may call it.
+unsigned long CurrentXWindow() {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (watchedWindow == nullptr || !SDL_GetWindowWMInfo(watchedWindow, &info) ||
+      info.subsystem != SDL_SYSWM_X11) {
+    return 0;
+  }
+  return info.info.x11.window;
+}
+
+// Our one window is the only one this process draws in: while it is watched, an error naming it
+// (or the renderer's drawable on it), or any BadWindow or BadDrawable, means it is gone.
 int OnXError(Display* display, XErrorEvent* error) {
   if (lost) return 0;
-  bool aboutOurWindow =
-      watched != 0 && (error->resourceid == watched || error->error_code == BadWindow ||
-                       error->error_code == BadDrawable);
+  bool aboutOurWindow = watchedWindow != nullptr &&
+                        (error->resourceid == watched || error->resourceid == CurrentXWindow() ||
+                         error->error_code == BadWindow || error->error_code == BadDrawable);
   if (aboutOurWindow) {
     lost = true;
     return 0;
@@ -40,8 +52,8 @@ int OnXError(Display* display, XErrorEvent* error) {
 
 void InstallErrorHandler() {
   if (handlerInstalled) return;
-  void* x11 =
-      dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);  // kept open: the handler outlives SDL
+  // Kept open: the handler outlives SDL's own use of the library.
+  void* x11 = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
   if (x11 == nullptr) return;
   auto setHandler = reinterpret_cast<SetErrorHandler>(dlsym(x11, "XSetErrorHandler"));
   if (setHandler == nullptr) return;
@@ -59,30 +71,32 @@ void WatchWindow(SDL_Window* window) {
   InstallErrorHandler();
   SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
   watchedDisplay = info.info.x11.display;
+  watchedWindow = window;
   watched = info.info.x11.window;
 }
 
 void StopWatchingWindow() {
-  if (watched == 0) return;
+  if (watchedWindow == nullptr) return;
+  watchedWindow = nullptr;
   watched = 0;
   SDL_EventState(SDL_SYSWMEVENT, SDL_IGNORE);
 }
 
-void SettleWindowErrors() {
+bool SettleWindowErrors() {
   if (watchedDisplay != nullptr && sync != nullptr) sync(watchedDisplay, False);
   watchedDisplay = nullptr;
-  lost = false;
+  return lost.exchange(false);
 }
 
 bool WindowLost(const SDL_Event* event) {
-  if (event != nullptr && event->type == SDL_SYSWMEVENT && watched != 0) {
+  if (event != nullptr && event->type == SDL_SYSWMEVENT && watchedWindow != nullptr) {
     const SDL_SysWMmsg* message = event->syswm.msg;
     if (message->subsystem == SDL_SYSWM_X11 && message->msg.x11.event.type == DestroyNotify &&
-        message->msg.x11.event.xdestroywindow.window == watched) {
+        message->msg.x11.event.xdestroywindow.window == CurrentXWindow()) {
       lost = true;
     }
   }
-  return watched != 0 && lost;
+  return watchedWindow != nullptr && lost;
 }
 
 }  // namespace nl::host

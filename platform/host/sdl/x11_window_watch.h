@@ -17,15 +17,14 @@ struct SDL_Window;
 
 namespace nl::host {
 
-// Watches `window`: from its creation, and again after its presenter is made, since that may
-// recreate its X window.
+// Watches `window` from its creation on (through SDL's replacement of its X window, if any).
 void WatchWindow(SDL_Window* window);
 // Stops watching; the handler stays, and errors about the old window are still ignored.
 void StopWatchingWindow();
 // After the window is destroyed: waits for the server's answer to everything sent so far, so
 // that errors about a lost window reach our handler (SDL puts Xlib's own back when it quits),
-// and forgets the loss.
-void SettleWindowErrors();
+// and forgets the loss. True when the window had been lost.
+bool SettleWindowErrors();
 // True once the watched window is known to be gone. `event`: an SDL event to look at first (the
 // X server's notice that the window was destroyed arrives as a window-manager event).
 bool WindowLost(const SDL_Event* event = nullptr);

@@ -17,8 +17,15 @@ if [ -z "$window" ]; then
   kill "$pid" 2>/dev/null
   exit 1
 fi
-sleep 0.5
-xdotool windowclose "$window"
+# The window found first may be one that SDL replaces while it sets up its renderer: destroy
+# every window of that name until the probe has ended.
+for attempt in 1 2 3 4 5 6 7 8 9 10; do
+  sleep 1
+  for id in $(xdotool search --name "Nopa Lum! window exit probe" 2>/dev/null); do
+    xdotool windowclose "$id" 2>/dev/null
+  done
+  kill -0 "$pid" 2>/dev/null || break
+done
 wait "$pid"
 code=$?
 cat "$output"

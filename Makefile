@@ -15,12 +15,14 @@ DEBUG   = build/debug
 
 # What building and playing the card needs; the tests, benchmarks and checks need the rest.
 RUN_DEPS    = cmake make g++ pkg-config \
-              libsdl2-dev libjpeg62-turbo-dev libpng-dev zlib1g-dev libopenmpt-dev libmpg123-dev
+              libsdl2-dev libjpeg62-turbo-dev libpng-dev zlib1g-dev libopenmpt-dev libmpg123-dev \
+              xfonts-base
 FORMAT_DEPS = git clang-format
 TEST_DEPS   = clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev \
               xvfb xauth xdotool x11-utils imagemagick openmpt123 $(FORMAT_DEPS)
 DEPS        = $(RUN_DEPS) $(TEST_DEPS)
 CARD_DEPS = python3 python3-pil espeak-ng lame sox
+BENCH_DEPS = ffmpeg
 
 .PHONY: deps run-deps run test debug card bench clean release asan format format-check
 
@@ -56,6 +58,7 @@ card: deps
 	$(MAKE) -C tools/card
 
 bench: release
+	@./tools/install-deps.sh $(BENCH_DEPS)
 	for b in $(RELEASE)/bin/bench_*; do $$b; done
 
 format:

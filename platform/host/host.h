@@ -18,7 +18,8 @@ constexpr int kSampleRate = 44100;
 constexpr int kRefreshHz = 60;
 constexpr int kSamplesPerFrame = kSampleRate / kRefreshHz;  // 735
 
-struct WindowSpec {
+// What the system asks of the host's window.
+struct WindowRequest {
   std::string title;
   int clientWidth = 640;
   int clientHeight = 480;
@@ -43,7 +44,7 @@ class Host {
   virtual ~Host() = default;
 
   // Window. One window at a time; the desktop size is what full screen covers.
-  virtual bool OpenWindow(const WindowSpec& spec) = 0;
+  virtual bool OpenWindow(const WindowRequest& request) = 0;
   virtual void CloseWindow() = 0;
   virtual void SetCursorVisible(bool visible) = 0;
   virtual void DesktopSize(int& width, int& height) = 0;
@@ -64,9 +65,7 @@ class Host {
   // Sound output at 44100 Hz stereo. Returns false when there is no usable device.
   virtual bool OpenAudio(AudioPull pull, void* user) = 0;
   virtual void CloseAudio() = 0;
-  virtual void LockAudio() = 0;    // keeps the pull callback out while the mixer's state changes
-  virtual void UnlockAudio() = 0;
-  virtual void SyncAudio() = 0;    // headless: mix up to "now" before a channel is polled
+  virtual void SyncAudio() = 0;  // headless: mix up to "now" before a channel is polled
 
   // The process is about to end with this code (flush files, close the window).
   virtual void Finish(int exitCode) = 0;

@@ -55,7 +55,7 @@ bool OpenHostWindow(Window& window) {
   for (const auto& [handle, other] : User().windows) {
     if (other->hostWindowOpen) return true;  // the host shows one window at a time
   }
-  host::WindowSpec spec;
+  host::WindowRequest spec;
   spec.title = window.title;
   spec.clientWidth = window.clientWidth;
   spec.clientHeight = window.clientHeight;

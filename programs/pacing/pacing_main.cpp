@@ -26,7 +26,7 @@ int main(int argc, char** argv) {
 
   nl::host::SdlHost* host = nl::programs::StartSdlHost();
   if (host == nullptr) return 1;
-  nl::host::WindowSpec spec;
+  nl::host::WindowRequest spec;
   spec.title = "Nopa Lum! pacing";
   spec.fullScreen = fullScreen;
   if (!host->OpenWindow(spec)) return 1;

@@ -75,8 +75,8 @@ void HeadlessHost::Script(bool afterFrame, std::uint64_t when, InputEvent event)
   script_.push_back(ScriptedInput{afterFrame, when, event});
 }
 
-bool HeadlessHost::OpenWindow(const WindowSpec& spec) {
-  window_ = spec;
+bool HeadlessHost::OpenWindow(const WindowRequest& request) {
+  window_ = request;
   windowOpen_ = true;
   return true;
 }
@@ -148,11 +148,6 @@ void HeadlessHost::CloseAudio() {
   pullUser_ = nullptr;
 }
 
-void HeadlessHost::UnlockAudio() {
-  if (audioLocks_ > 0) --audioLocks_;
-  MixUpToNow();
-}
-
 void HeadlessHost::Finish(int exitCode) {
   if (finished_) return;
   MixUpToNow();
@@ -170,9 +165,9 @@ void HeadlessHost::AdvanceTo(std::uint64_t samples) {
 }
 
 // Pulls (or, with no sound open, counts as silence) every sample between the mixed position and
-// now; while the mixer holds the lock, this waits for UnlockAudio.
+// now.
 void HeadlessHost::MixUpToNow() {
-  if (audioLocks_ > 0 || finished_) return;
+  if (finished_) return;
   if (pull_ == nullptr && wavPath_.empty()) {
     mixed_ = samples_;
     return;

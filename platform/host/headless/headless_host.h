@@ -57,13 +57,13 @@ class HeadlessHost final : public Host {
   std::uint64_t FramesPresented() const { return framesPresented_; }
   std::uint64_t SamplesMixed() const { return mixed_; }
   bool WindowOpen() const { return windowOpen_; }
-  const WindowSpec& LastWindow() const { return window_; }
+  const WindowRequest& LastWindow() const { return window_; }
   bool CursorVisible() const { return cursorVisible_; }
   bool Finished() const { return finished_; }
   int ExitCode() const { return exitCode_; }
 
   // --- Host ---
-  bool OpenWindow(const WindowSpec& spec) override;
+  bool OpenWindow(const WindowRequest& request) override;
   void CloseWindow() override;
   void SetCursorVisible(bool visible) override { cursorVisible_ = visible; }
   void DesktopSize(int& width, int& height) override;
@@ -74,8 +74,6 @@ class HeadlessHost final : public Host {
   int ShowMessageBox(const char* caption, const char* text, unsigned style) override;
   bool OpenAudio(AudioPull pull, void* user) override;
   void CloseAudio() override;
-  void LockAudio() override { ++audioLocks_; }
-  void UnlockAudio() override;
   void SyncAudio() override { MixUpToNow(); }
   void Finish(int exitCode) override;
 
@@ -101,7 +99,7 @@ class HeadlessHost final : public Host {
 
   std::uint64_t samples_ = 0;  // virtual time in sample frames
   std::uint64_t framesPresented_ = 0;
-  WindowSpec window_;
+  WindowRequest window_;
   bool windowOpen_ = false;
   bool cursorVisible_ = true;
   bool finished_ = false;
@@ -109,7 +107,6 @@ class HeadlessHost final : public Host {
 
   AudioPull pull_ = nullptr;
   void* pullUser_ = nullptr;
-  int audioLocks_ = 0;
   std::uint64_t mixed_ = 0;  // sample frames pulled (or silent while no sound was open)
   std::vector<float> mixBuffer_;
   std::vector<std::int16_t> wavBuffer_;

@@ -1,18 +1,19 @@
-// The SDL2 host: window and scaled picture, keyboard and window events, message boxes, pacing by
-// vsync or a deadline timer, the sound device, and the steady clock.
+// The SDL2 host: the window, keyboard and window events, message boxes, presenting only changed
+// pictures, pacing by vsync or a deadline timer, the sound device, and the steady clock.
 #include "platform/host/sdl/sdl_host.h"
 
 #include <SDL.h>
 
 #include <algorithm>
-#include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <thread>
 #include <utility>
 
-#include "platform/host/sdl/picture_fit.h"
+#include "platform/host/sdl/presenter.h"
 #include "platform/host/sdl/sdl_keys.h"
-#include "platform/host/sdl/vsync_probe.h"
+#include "platform/host/sdl/signalled_message_box.h"
+#include "platform/host/sdl/x11_window_watch.h"
 
 namespace nl::host {
 namespace {
@@ -20,11 +21,17 @@ namespace {
 constexpr unsigned kMbIconError = 0x10;
 constexpr int kIdOk = 1;
 constexpr std::chrono::nanoseconds kRefreshPeriod{1'000'000'000 / kRefreshHz};
-constexpr int kPacingWarmUpFrames = 3;
-constexpr int kPacingProbeFrames = 24;
+constexpr std::chrono::nanoseconds kSpinMargin = std::chrono::microseconds(200);
 
 void ReportSdlFailure(const char* what) {
   std::fprintf(stderr, "%s: %s\n", what, SDL_GetError());
+}
+
+// Window events after which the window's contents must be drawn again.
+bool LosesContents(std::uint8_t windowEvent) {
+  return windowEvent == SDL_WINDOWEVENT_EXPOSED || windowEvent == SDL_WINDOWEVENT_SIZE_CHANGED ||
+         windowEvent == SDL_WINDOWEVENT_SHOWN || windowEvent == SDL_WINDOWEVENT_RESTORED ||
+         windowEvent == SDL_WINDOWEVENT_MAXIMIZED;
 }
 
 }  // namespace
@@ -46,77 +53,61 @@ bool SdlHost::Start() {
   return true;
 }
 
-bool SdlHost::OpenWindow(const WindowSpec& spec) {
+bool SdlHost::OpenWindow(const WindowRequest& request) {
   if (!started_ || window_ != nullptr) return false;
-  if (spec.fullScreen) {
+  if (request.fullScreen) {
     // Full screen is a borderless window over the whole desktop: without a window manager to
     // honour the full-screen request, its own geometry still covers the screen.
     int width = 0, height = 0;
     DesktopSize(width, height);
-    window_ = SDL_CreateWindow(spec.title.c_str(), 0, 0, width, height,
+    window_ = SDL_CreateWindow(request.title.c_str(), 0, 0, width, height,
                                SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS);
   } else {
-    window_ = SDL_CreateWindow(spec.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               std::max(spec.clientWidth, 1), std::max(spec.clientHeight, 1),
-                               SDL_WINDOW_RESIZABLE);
+    window_ = SDL_CreateWindow(request.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                               SDL_WINDOWPOS_CENTERED, std::max(request.clientWidth, 1),
+                               std::max(request.clientHeight, 1), SDL_WINDOW_RESIZABLE);
   }
   if (window_ == nullptr) {
     ReportSdlFailure("Cannot open the window");
     return false;
   }
-  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
-  if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, 0);
-  if (renderer_ == nullptr) {
-    ReportSdlFailure("Cannot draw in the window");
-    SDL_DestroyWindow(window_);
-    window_ = nullptr;
+  WatchWindow(window_);
+  presenter_ = CreatePresenter(window_);
+  if (presenter_ == nullptr) {
+    CloseWindow();
     return false;
   }
-  MeasurePacing();
+  shown_.Forget();
+  windowContentsLost_ = true;
+  closeReported_ = false;
+  tickOrigin_ = start_;
+  tickPeriod_ = kRefreshPeriod;
+  lastFrameEnd_ = Clock::now();
   return true;
 }
 
-// Times a few vsync presents and keeps vsync only when they come at a real 60 Hz vertical
-// blank; otherwise turns it off and paces with the deadline timer.
-void SdlHost::MeasurePacing() {
-  pacing_ = Pacing::DeadlineTimer;
-  measuredPeriod_ = std::chrono::nanoseconds(0);
-  SDL_RendererInfo info;
-  if (SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC)) {
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    std::array<std::chrono::nanoseconds, kPacingProbeFrames> intervals;
-    Clock::time_point previous{};
-    for (int i = -kPacingWarmUpFrames; i < kPacingProbeFrames; ++i) {
-      SDL_RenderClear(renderer_);
-      SDL_RenderPresent(renderer_);
-      Clock::time_point now = Clock::now();
-      if (i >= 0) intervals[i] = now - previous;
-      previous = now;
-    }
-    std::array<std::chrono::nanoseconds, kPacingProbeFrames> sorted = intervals;
-    std::sort(sorted.begin(), sorted.end());
-    measuredPeriod_ = sorted[kPacingProbeFrames / 2];
-    if (LooksLikeRealVsync(intervals)) pacing_ = Pacing::RealVsync;
-  }
-  if (pacing_ == Pacing::DeadlineTimer) SDL_RenderSetVSync(renderer_, 0);
+SdlHost::Pacing SdlHost::PacingUsed() const {
+  bool vsync = presenter_ != nullptr && presenter_->BlankPeriod().count() > 0;
+  return vsync ? Pacing::RealVsync : Pacing::DeadlineTimer;
+}
+
+std::chrono::nanoseconds SdlHost::MeasuredVsyncPeriod() const {
+  return presenter_ != nullptr ? presenter_->MeasuredVsyncPeriod() : std::chrono::nanoseconds(0);
 }
 
 const char* SdlHost::RendererName() const {
-  SDL_RendererInfo info;
-  if (renderer_ == nullptr || SDL_GetRendererInfo(renderer_, &info) != 0) return "none";
-  return info.name;
+  return presenter_ != nullptr ? presenter_->Name() : "none";
 }
 
 void SdlHost::CloseWindow() {
   // Forget the objects before destroying them, so that a call made while SDL destroys them
   // (an exit from inside Xlib) finds nothing left to close.
-  SDL_Texture* texture = std::exchange(texture_, nullptr);
-  SDL_Renderer* renderer = std::exchange(renderer_, nullptr);
+  StopWatchingWindow();
+  std::unique_ptr<Presenter> presenter = std::move(presenter_);
   SDL_Window* window = std::exchange(window_, nullptr);
-  textureWidth_ = textureHeight_ = 0;
-  if (texture != nullptr) SDL_DestroyTexture(texture);
-  if (renderer != nullptr) SDL_DestroyRenderer(renderer);
+  presenter.reset();
   if (window != nullptr) SDL_DestroyWindow(window);
+  if (SettleWindowErrors()) windowWasLost_ = true;
 }
 
 void SdlHost::SetCursorVisible(bool visible) {
@@ -137,77 +128,93 @@ void SdlHost::DesktopSize(int& width, int& height) {
 bool SdlHost::PollInput(InputEvent& event) {
   if (!started_) return false;
   SDL_Event sdl;
-  while (SDL_PollEvent(&sdl)) {
-    switch (sdl.type) {
-      case SDL_QUIT:
-        event = InputEvent{InputKind::CloseRequest};
-        return true;
-      case SDL_KEYDOWN:
-      case SDL_KEYUP:
-        event = InputEvent{sdl.type == SDL_KEYDOWN ? InputKind::KeyDown : InputKind::KeyUp,
-                           VirtualKeyFromSdl(sdl.key.keysym.sym)};
-        if (event.virtualKey != 0) return true;
-        break;
-      case SDL_WINDOWEVENT:
-        if (sdl.window.event == SDL_WINDOWEVENT_MOVED) {
-          event = InputEvent{InputKind::Moved};
-          event.x = sdl.window.data1;
-          event.y = sdl.window.data2;
-          return true;
-        }
-        if (sdl.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-          event = InputEvent{InputKind::Resized};
-          event.width = sdl.window.data1;
-          event.height = sdl.window.data2;
-          return true;
-        }
-        break;
-      default:
-        break;
-    }
+  while (!LossToReport() && SDL_PollEvent(&sdl)) {
+    WindowLost(&sdl);
+    if (Translate(sdl, event)) return true;
+  }
+  // The window destroyed under us ends the program as a closed window does.
+  if (LossToReport()) {
+    closeReported_ = true;
+    event = InputEvent{InputKind::CloseRequest};
+    return true;
   }
   return false;
 }
 
-bool SdlHost::EnsureTexture(int width, int height) {
-  if (texture_ != nullptr && width == textureWidth_ && height == textureHeight_) return true;
-  if (texture_ != nullptr) SDL_DestroyTexture(texture_);
-  texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
-                               width, height);
-  textureWidth_ = texture_ != nullptr ? width : 0;
-  textureHeight_ = texture_ != nullptr ? height : 0;
-  return texture_ != nullptr;
+bool SdlHost::LossToReport() const {
+  return !closeReported_ && WindowLost();
 }
 
-void SdlHost::DrawPicture() {
-  int outWidth = 0, outHeight = 0;
-  SDL_GetRendererOutputSize(renderer_, &outWidth, &outHeight);
-  PictureFit fit = FitPicture(outWidth, outHeight, textureWidth_, textureHeight_);
-  SDL_Rect target{fit.x, fit.y, fit.width, fit.height};
-  SDL_SetTextureScaleMode(texture_, fit.wholeFactor ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  SDL_RenderCopy(renderer_, texture_, nullptr, &target);
+bool SdlHost::Translate(const SDL_Event& sdl, InputEvent& event) {
+  switch (sdl.type) {
+    case SDL_QUIT:
+      event = InputEvent{InputKind::CloseRequest};
+      return true;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+      event = InputEvent{sdl.type == SDL_KEYDOWN ? InputKind::KeyDown : InputKind::KeyUp,
+                         VirtualKeyFromSdl(sdl.key.keysym.sym)};
+      return event.virtualKey != 0;
+    case SDL_WINDOWEVENT:
+      if (LosesContents(sdl.window.event)) windowContentsLost_ = true;
+      if (sdl.window.event == SDL_WINDOWEVENT_MOVED) {
+        event = InputEvent{InputKind::Moved};
+        event.x = sdl.window.data1;
+        event.y = sdl.window.data2;
+        return true;
+      }
+      if (sdl.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+        event = InputEvent{InputKind::Resized};
+        event.width = sdl.window.data1;
+        event.height = sdl.window.data2;
+        return true;
+      }
+      return false;
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+      windowContentsLost_ = true;
+      return false;
+    default:
+      return false;
+  }
+}
+
+bool SdlHost::ShowIfChanged(const std::uint32_t* pixels, int width, int height, int pitchBytes) {
+  if (WindowLost()) return false;
+  bool changed = shown_.KeepIfChanged(pixels, width, height, pitchBytes);
+  if (!changed && !windowContentsLost_) return false;
+  if (!presenter_->Show(pixels, width, height, pitchBytes, windowContentsLost_)) {
+    shown_.Forget();
+    return false;
+  }
+  windowContentsLost_ = false;
+  ++counters_.presented;
+  return true;
 }
 
 void SdlHost::Present(const std::uint32_t* pixels, int width, int height, int pitchBytes) {
-  if (renderer_ == nullptr || pixels == nullptr || width <= 0 || height <= 0) return;
-  if (!EnsureTexture(width, height)) return;
-  SDL_UpdateTexture(texture_, nullptr, pixels, pitchBytes);
-  DrawPicture();
-  SDL_RenderPresent(renderer_);
-  if (pacing_ == Pacing::DeadlineTimer) WaitForNextTick();
+  if (presenter_ == nullptr || pixels == nullptr || width <= 0 || height <= 0) return;
+  ++counters_.frames;
+  bool atBlank =
+      ShowIfChanged(pixels, width, height, pitchBytes) && presenter_->BlankPeriod().count() > 0;
+  if (!atBlank) WaitForNextTick();
+  Clock::time_point now = Clock::now();
+  if (now - lastFrameEnd_ > kRefreshPeriod * 3 / 2) ++counters_.late;
+  lastFrameEnd_ = now;
+  if (atBlank) {
+    // Frames that are not presented wait on the grid of the real blanks.
+    tickOrigin_ = now;
+    tickPeriod_ = presenter_->BlankPeriod();
+  }
 }
 
-// Waits for the next tick of a 60 Hz grid that started with the program: sleeps to within a
-// millisecond of it, then spins.
+// Waits for the next tick of the 60 Hz grid: sleeps until shortly before it, then spins the
+// last fraction of a millisecond (a sleep alone overshoots by the timer's slack).
 void SdlHost::WaitForNextTick() {
   auto now = Clock::now();
-  auto ticks = (now - start_) / kRefreshPeriod + 1;
-  auto deadline = start_ + ticks * kRefreshPeriod;
-  if (deadline - now > std::chrono::milliseconds(1)) {
-    std::this_thread::sleep_until(deadline - std::chrono::milliseconds(1));
-  }
+  auto ticks = (now - tickOrigin_) / tickPeriod_ + 1;
+  auto deadline = tickOrigin_ + ticks * tickPeriod_;
+  if (deadline - now > kSpinMargin) std::this_thread::sleep_until(deadline - kSpinMargin);
   while (Clock::now() < deadline) {
   }
 }
@@ -224,7 +231,7 @@ void SdlHost::Idle() {
 int SdlHost::ShowMessageBox(const char* caption, const char* text, unsigned style) {
   std::fprintf(stderr, "%s: %s\n", caption, text);
   Uint32 flags = (style & kMbIconError) != 0 ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_INFORMATION;
-  if (SDL_ShowSimpleMessageBox(flags, caption, text, window_) != 0) {
+  if (!ShowMessageBoxUntilClosedOrSignalled(flags, caption, text, window_)) {
     ReportSdlFailure("Cannot show the message box");
   }
   return kIdOk;
@@ -270,20 +277,21 @@ void SdlHost::CloseAudio() {
   pull_ = nullptr;
 }
 
-void SdlHost::LockAudio() {
-  if (audioDevice_ != 0) SDL_LockAudioDevice(audioDevice_);
-}
-
-void SdlHost::UnlockAudio() {
-  if (audioDevice_ != 0) SDL_UnlockAudioDevice(audioDevice_);
-}
-
 void SdlHost::Finish(int) {
   if (!started_) return;
   started_ = false;
+  if (std::getenv("NOPALUM_HOST_COUNTERS") != nullptr) {
+    std::fprintf(stderr, "host: %llu frames, %llu presented, %llu late; presenter: %s\n",
+                 static_cast<unsigned long long>(counters_.frames),
+                 static_cast<unsigned long long>(counters_.presented),
+                 static_cast<unsigned long long>(counters_.late), RendererName());
+  }
   CloseAudio();
   CloseWindow();
-  SDL_Quit();
+  // After a lost window, closing the X connection would let the GL stack free what it kept for
+  // the dead window after SDL has put Xlib's exiting error handler back; the process is ending,
+  // and its end closes the connection.
+  if (!windowWasLost_) SDL_Quit();
 }
 
 }  // namespace nl::host

@@ -2,26 +2,45 @@
 //
 // Full screen covers the desktop (the display mode is never changed); the picture is scaled with
 // its aspect kept, by a whole factor when one fits, with black bars around it. A windowed window
-// has the client size and can be resized; the picture is scaled the same way. Present returns at
-// the next vertical blank: the renderer's vsync when start-up measurement shows the driver really
-// waits for it, otherwise a deadline timer on a 60 Hz grid. Sound is float stereo at 44100 Hz,
-// pulled from SDL's sound thread.
+// has the client size and can be resized; the picture is scaled the same way. How the picture
+// reaches the window (a renderer, or the window surface without a GPU) is the presenter's rule
+// (presenter.h). A picture identical to the last one shown is not presented again, unless the
+// window lost its contents (exposed, resized); pacing is the same either way.
+//
+// Present returns at the next vertical blank: the renderer's vsync when start-up measurement shows
+// the driver really waits for it, otherwise a timer on a 60 Hz grid that sleeps until shortly
+// before the deadline and spins only the last fraction of a millisecond.
+//
+// A window destroyed by another X client is reported as a close request (x11_window_watch.h); a
+// message box ends on SIGTERM or SIGINT as if OK were pressed (signalled_message_box.h). With
+// NOPALUM_HOST_COUNTERS set in the environment, Finish prints the counters below to stderr.
+// Sound is float stereo at 44100 Hz, pulled from SDL's sound thread.
 #pragma once
 
 #include <chrono>
 #include <cstdint>
+#include <memory>
 
 #include "platform/host/host.h"
+#include "platform/host/sdl/frame_memory.h"
 
 struct SDL_Window;
-struct SDL_Renderer;
-struct SDL_Texture;
+union SDL_Event;
 
 namespace nl::host {
+
+class Presenter;
 
 class SdlHost final : public Host {
  public:
   enum class Pacing { RealVsync, DeadlineTimer };
+
+  // What happened to the pictures handed to Present.
+  struct Counters {
+    std::uint64_t frames = 0;     // Present calls with a picture
+    std::uint64_t presented = 0;  // pictures handed to SDL (the rest were identical to the last)
+    std::uint64_t late = 0;       // frames more than 1.5 periods after the previous: a tick missed
+  };
 
   SdlHost();
   ~SdlHost() override;
@@ -32,11 +51,12 @@ class SdlHost final : public Host {
   bool Start();
   // Finish (from the Host interface) closes the sound, the window and SDL; the destructor does
   // not, since it may run among the exit handlers of a process whose display has gone.
-  Pacing PacingUsed() const { return pacing_; }
-  std::chrono::nanoseconds MeasuredVsyncPeriod() const { return measuredPeriod_; }
-  const char* RendererName() const;
+  Pacing PacingUsed() const;
+  std::chrono::nanoseconds MeasuredVsyncPeriod() const;
+  const char* RendererName() const;  // the SDL renderer's name, or "window surface"
+  const Counters& Count() const { return counters_; }
 
-  bool OpenWindow(const WindowSpec& spec) override;
+  bool OpenWindow(const WindowRequest& request) override;
   void CloseWindow() override;
   void SetCursorVisible(bool visible) override;
   void DesktopSize(int& width, int& height) override;
@@ -47,28 +67,31 @@ class SdlHost final : public Host {
   int ShowMessageBox(const char* caption, const char* text, unsigned style) override;
   bool OpenAudio(AudioPull pull, void* user) override;
   void CloseAudio() override;
-  void LockAudio() override;
-  void UnlockAudio() override;
   void SyncAudio() override {}
   void Finish(int exitCode) override;
 
  private:
   using Clock = std::chrono::steady_clock;
 
-  bool EnsureTexture(int width, int height);
-  void DrawPicture();
-  void MeasurePacing();
+  bool LossToReport() const;
+  // The input an SDL event means to the system, if any; notes window events that lose contents.
+  bool Translate(const SDL_Event& sdl, InputEvent& event);
+  bool ShowIfChanged(const std::uint32_t* pixels, int width, int height, int pitchBytes);
   void WaitForNextTick();
   static void AudioCallback(void* self, std::uint8_t* stream, int bytes);
 
   Clock::time_point start_ = Clock::now();
   bool started_ = false;
   SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* texture_ = nullptr;
-  int textureWidth_ = 0, textureHeight_ = 0;
-  Pacing pacing_ = Pacing::DeadlineTimer;
-  std::chrono::nanoseconds measuredPeriod_{0};  // median of vsync presents at start-up; 0: none
+  std::unique_ptr<Presenter> presenter_;
+  FrameMemory shown_;               // the last picture handed to SDL
+  bool windowContentsLost_ = true;  // exposed, resized, new: the next picture is presented
+  bool closeReported_ = false;      // the window's loss was reported as a close request
+  bool windowWasLost_ = false;      // a window was destroyed under us: SDL_Quit is not safe
+  Clock::time_point tickOrigin_{};  // the 60 Hz grid: a tick at origin + n * period
+  std::chrono::nanoseconds tickPeriod_{};
+  Clock::time_point lastFrameEnd_{};  // when the previous Present returned
+  Counters counters_;
 
   std::uint32_t audioDevice_ = 0;
   AudioPull pull_ = nullptr;

@@ -19,11 +19,9 @@ class PullHost : public host::Host {
     return true;
   }
   void CloseAudio() override { pull_ = nullptr; }
-  void LockAudio() override {}
-  void UnlockAudio() override {}
   void SyncAudio() override {}
 
-  bool OpenWindow(const host::WindowSpec&) override { return true; }
+  bool OpenWindow(const host::WindowRequest&) override { return true; }
   void CloseWindow() override {}
   void SetCursorVisible(bool) override {}
   void DesktopSize(int& width, int& height) override { width = 640, height = 480; }

@@ -95,7 +95,7 @@ struct ConstantMixer {
   }
 };
 
-TEST(HeadlessAudioTest, PullsInLockstepWithTimeAndWaitsWhileLocked) {
+TEST(HeadlessAudioTest, PullsInLockstepWithTime) {
   HeadlessHost host;
   ConstantMixer mixer;
   host.Idle();
@@ -106,11 +106,6 @@ TEST(HeadlessAudioTest, PullsInLockstepWithTimeAndWaitsWhileLocked) {
     PresentFrames(host, 1);
     EXPECT_EQ(mixer.pulled, host.SamplesNow() - opened);
   }
-  host.LockAudio();
-  host.Idle();
-  EXPECT_LT(mixer.pulled, host.SamplesNow() - opened);
-  host.UnlockAudio();
-  EXPECT_EQ(mixer.pulled, host.SamplesNow() - opened);
   EXPECT_FALSE(host.OpenAudio(&ConstantMixer::Pull, &mixer));  // already open
 }
 

@@ -1,5 +1,6 @@
 // The SDL host without a display (SDL's dummy video and sound drivers): where the picture goes,
-// which keys and window events become input, and the sound device's pull and lock.
+// which pictures are presented, which keys and window events become input, and the sound
+// device's pull.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -7,12 +8,15 @@
 #include <chrono>
 #include <cstdlib>
 #include <initializer_list>
+#include <optional>
 #include <thread>
 #include <vector>
 
+#include "platform/host/sdl/frame_memory.h"
 #include "platform/host/sdl/picture_fit.h"
 #include "platform/host/sdl/sdl_host.h"
 #include "platform/host/sdl/sdl_keys.h"
+#include "platform/host/sdl/surface_presenter.h"
 #include "platform/host/sdl/vsync_probe.h"
 
 namespace {
@@ -94,6 +98,104 @@ TEST(VsyncProbeTest, OnlyASteadySixtyHertzBlankCounts) {
   }
 }
 
+// A 640 x 480 picture whose every pixel says where it is, rows `pitchPixels` apart.
+std::vector<std::uint32_t> Numbered(int pitchPixels = 640, std::uint32_t salt = 0) {
+  std::vector<std::uint32_t> picture(static_cast<std::size_t>(pitchPixels) * 480, 0xDEADu);
+  for (int y = 0; y < 480; ++y) {
+    for (int x = 0; x < 640; ++x) picture[y * pitchPixels + x] = (x << 12 | y) ^ salt;
+  }
+  return picture;
+}
+
+TEST(FrameMemoryTest, OnlyAPictureThatDiffersCountsAsChanged) {
+  nl::host::FrameMemory memory;
+  std::vector<std::uint32_t> first = Numbered();
+  EXPECT_TRUE(memory.KeepIfChanged(first.data(), 640, 480, 640 * 4));  // nothing kept yet
+
+  struct Case {
+    const char* what;
+    std::vector<std::uint32_t> picture;
+    int width, height, pitchPixels;
+    bool changed;
+  };
+  std::vector<std::uint32_t> lastPixel = Numbered();
+  lastPixel.back() ^= 1;
+  std::vector<std::uint32_t> padded = Numbered(700);  // same pixels, other bytes between rows
+  const Case cases[] = {
+      {"the same pixels in another buffer", Numbered(), 640, 480, 640, false},
+      {"the same pixels, rows further apart", padded, 640, 480, 700, false},
+      {"the last pixel differs", lastPixel, 640, 480, 640, true},
+      {"back to the first picture", Numbered(), 640, 480, 640, true},
+      {"the same bytes, another size", Numbered(), 320, 480, 640, true},
+      {"the other size again", Numbered(), 320, 480, 640, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(memory.KeepIfChanged(c.picture.data(), c.width, c.height, c.pitchPixels * 4),
+              c.changed)
+        << c.what;
+  }
+  memory.Forget();
+  EXPECT_TRUE(memory.KeepIfChanged(first.data(), 320, 480, 640 * 4)) << "after Forget";
+}
+
+// The window surface on SDL's dummy video driver: its pixels are in memory, readable.
+class SurfacePresenterTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0);
+  }
+  void TearDown() override {
+    if (window != nullptr) SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+
+  // Opens a window of the given size and shows `picture` (rows `pitchPixels` apart) in it.
+  void ShowIn(int width, int height, const std::vector<std::uint32_t>& picture, int pitchPixels) {
+    window = SDL_CreateWindow("surface", 0, 0, width, height, 0);
+    ASSERT_NE(window, nullptr);
+    presenter.emplace(window);
+    ASSERT_TRUE(presenter->Show(picture.data(), 640, 480, pitchPixels * 4, true));
+    surface = SDL_GetWindowSurface(window);
+    ASSERT_NE(surface, nullptr);
+    ASSERT_EQ(surface->format->format, static_cast<Uint32>(SDL_PIXELFORMAT_RGB888));
+  }
+  std::uint32_t At(int x, int y) const {
+    const auto* row = static_cast<const std::uint8_t*>(surface->pixels) + y * surface->pitch;
+    return reinterpret_cast<const std::uint32_t*>(row)[x] & 0xFFFFFFu;
+  }
+
+  SDL_Window* window = nullptr;
+  SDL_Surface* surface = nullptr;
+  std::optional<nl::host::SurfacePresenter> presenter;
+};
+
+TEST_F(SurfacePresenterTest, WholeFactorIsPixelExactWithBlackBars) {
+  std::vector<std::uint32_t> picture = Numbered(650);
+  ShowIn(1280, 1024, picture, 650);  // 2x, 32 rows of bars above and below
+  int wrong = 0;
+  for (int y = 0; y < 1024; ++y) {
+    for (int x = 0; x < 1280; ++x) {
+      bool inside = y >= 32 && y < 992;
+      std::uint32_t expected = inside ? picture[(y - 32) / 2 * 650 + x / 2] & 0xFFFFFFu : 0u;
+      if (At(x, y) != expected && ++wrong <= 5) {
+        ADD_FAILURE() << "at " << x << "," << y << ": " << At(x, y) << " not " << expected;
+      }
+    }
+  }
+  EXPECT_EQ(wrong, 0);
+}
+
+TEST_F(SurfacePresenterTest, SmallerWindowScalesDownInsideItsBars) {
+  std::vector<std::uint32_t> white(640 * 480, 0xFFFFFFu);
+  ShowIn(1000, 400, white, 640);  // 533 x 400 at x = 233
+  EXPECT_EQ(At(232, 200), 0u);
+  EXPECT_EQ(At(233 + 533, 200), 0u);
+  EXPECT_EQ(At(233, 0), 0xFFFFFFu);
+  EXPECT_EQ(At(233 + 532, 399), 0xFFFFFFu);
+  EXPECT_EQ(At(500, 200), 0xFFFFFFu);
+}
+
 class SdlHostTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -130,9 +232,9 @@ class SdlHostTest : public ::testing::Test {
 };
 
 TEST_F(SdlHostTest, KeysCloseAndWindowChangesBecomeInput) {
-  nl::host::WindowSpec spec;
-  spec.title = "Nopa Lum!";
-  ASSERT_TRUE(host.OpenWindow(spec));
+  nl::host::WindowRequest request;
+  request.title = "Nopa Lum!";
+  ASSERT_TRUE(host.OpenWindow(request));
   std::vector<std::uint32_t> picture(640 * 480, 0x00FF00FFu);
   host.Present(picture.data(), 640, 480, 640 * 4);
   Poll();  // whatever the driver reported about the new window
@@ -159,6 +261,33 @@ TEST_F(SdlHostTest, KeysCloseAndWindowChangesBecomeInput) {
   EXPECT_EQ(events[4].kind, InputKind::CloseRequest);
 }
 
+TEST_F(SdlHostTest, IdenticalPicturesArePresentedOnceUntilTheWindowLosesItsContents) {
+  ASSERT_TRUE(host.OpenWindow(nl::host::WindowRequest{}));
+  std::vector<std::uint32_t> still = Numbered();
+  std::vector<std::uint32_t> moved = Numbered(640, 1);
+  auto presentations = [&](const std::vector<std::uint32_t>& picture, int times) {
+    for (int i = 0; i < times; ++i) host.Present(picture.data(), 640, 480, 640 * 4);
+    return host.Count().presented;
+  };
+  ASSERT_EQ(presentations(still, 1), 1u);  // the first picture of a window
+  Poll();                                  // whatever the driver reported about the new window
+  std::uint64_t first = presentations(still, 1);
+
+  EXPECT_EQ(presentations(still, 5), first) << "a still picture";
+  EXPECT_EQ(presentations(moved, 1), first + 1) << "a changed picture";
+  EXPECT_EQ(presentations(moved, 3), first + 1) << "still again";
+  PushWindowEvent(SDL_WINDOWEVENT_EXPOSED, 0, 0);
+  Poll();
+  EXPECT_EQ(presentations(moved, 2), first + 2) << "exposed: presented once more";
+  PushWindowEvent(SDL_WINDOWEVENT_SIZE_CHANGED, 800, 600);
+  Poll();
+  EXPECT_EQ(presentations(moved, 2), first + 3) << "resized: presented once more";
+  PushWindowEvent(SDL_WINDOWEVENT_MOVED, 10, 10);
+  Poll();
+  EXPECT_EQ(presentations(moved, 1), first + 3) << "moved: nothing to draw again";
+  EXPECT_EQ(host.Count().frames, 16u);  // every Present counts as a frame, shown or not
+}
+
 struct CountingPull {
   std::atomic<std::uint64_t> frames{0};
   static void Pull(void* user, float* out, std::uint32_t count) {
@@ -174,17 +303,12 @@ bool WaitForPull(const CountingPull& pull, std::uint64_t beyond) {
   return pull.frames > beyond;
 }
 
-TEST_F(SdlHostTest, SoundDeviceIsPulledAndTheLockKeepsThePullOut) {
+TEST_F(SdlHostTest, SoundDeviceIsPulledFromItsThread) {
   CountingPull pull;
   ASSERT_TRUE(host.OpenAudio(&CountingPull::Pull, &pull));
   EXPECT_FALSE(host.OpenAudio(&CountingPull::Pull, &pull));  // one device at a time
   ASSERT_TRUE(WaitForPull(pull, 0));
-  host.LockAudio();
-  std::uint64_t locked = pull.frames;
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  EXPECT_EQ(pull.frames, locked);
-  host.UnlockAudio();
-  EXPECT_TRUE(WaitForPull(pull, locked));
+  EXPECT_TRUE(WaitForPull(pull, pull.frames));  // and keeps being pulled
   host.CloseAudio();
 }
 

@@ -1,0 +1,28 @@
+// The last picture the SDL host handed to SDL, kept so that a frame whose pixels are the same is
+// not uploaded, scaled and presented again. Comparing and keeping cost one pass over the picture
+// each (1.2 MB at 640 x 480), far less than a presentation.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace nl::host {
+
+class FrameMemory {
+ public:
+  // True when the picture differs from the one kept (or none is kept, or its size differs);
+  // the picture is then kept in its place. The buffer grows only when the size changes.
+  // Pitch in bytes, at least width * 4.
+  bool KeepIfChanged(const std::uint32_t* pixels, int width, int height, int pitchBytes);
+
+  // The next picture counts as changed, whatever its pixels.
+  void Forget() { width_ = height_ = 0; }
+
+ private:
+  bool SameAsKept(const std::uint32_t* pixels, int width, int height, int pitchBytes) const;
+
+  std::vector<std::uint32_t> kept_;  // width_ * height_ pixels, rows packed
+  int width_ = 0, height_ = 0;
+};
+
+}  // namespace nl::host

@@ -1,0 +1,34 @@
+// Presenting through the window's own surface (no renderer): the picture is copied into it,
+// scaled by a whole factor with our own copy when one fits, otherwise with SDL's linear stretch,
+// and only the picture's rectangle is sent to the display unless the whole window must be drawn.
+// No vsync: the host paces with its timer.
+#pragma once
+
+#include "platform/host/sdl/presenter.h"
+
+struct SDL_Surface;
+
+namespace nl::host {
+
+class SurfacePresenter final : public Presenter {
+ public:
+  explicit SurfacePresenter(SDL_Window* window) : window_(window) {}
+  ~SurfacePresenter() override;
+  SurfacePresenter(const SurfacePresenter&) = delete;
+  SurfacePresenter& operator=(const SurfacePresenter&) = delete;
+
+  bool Show(const std::uint32_t* pixels, int width, int height, int pitchBytes,
+            bool wholeWindow) override;
+  std::chrono::nanoseconds BlankPeriod() const override { return {}; }
+  std::chrono::nanoseconds MeasuredVsyncPeriod() const override { return {}; }
+  const char* Name() const override { return "window surface"; }
+
+ private:
+  SDL_Surface* SourceOver(const std::uint32_t* pixels, int width, int height, int pitchBytes);
+
+  SDL_Window* window_;
+  SDL_Surface* lastWindowSurface_ = nullptr;  // the window's, to notice that SDL replaced it
+  SDL_Surface* source_ = nullptr;             // ours: a header over the caller's pixels
+};
+
+}  // namespace nl::host

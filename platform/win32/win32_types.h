@@ -121,6 +121,7 @@ constexpr int SM_CXFRAME = 32;
 constexpr int SM_CYFRAME = 33;
 
 // Message boxes.
+constexpr UINT MB_OK = 0x00000000;
 constexpr UINT MB_ICONERROR = 0x00000010;
 constexpr UINT MB_TOPMOST = 0x00040000;
 constexpr int IDOK = 1;

@@ -17,6 +17,8 @@ DEPS = cmake make g++ clang libclang-rt-14-dev pkg-config \
        libgtest-dev libgmock-dev libbenchmark-dev \
        xvfb xauth xdotool x11-utils imagemagick openmpt123
 CARD_DEPS = python3 python3-pil espeak-ng lame sox
+BENCH_DEPS = libpixman-1-dev
+DEPS += $(BENCH_DEPS)
 
 .PHONY: deps run test debug card bench clean release asan
 

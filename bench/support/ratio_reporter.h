@@ -5,6 +5,7 @@
 #pragma once
 
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -21,7 +22,10 @@ class RatioReporter : public benchmark::ConsoleReporter {
   struct Ratio {
     std::string label, name, reference;
   };
-  explicit RatioReporter(std::vector<Ratio> ratios) : ratios_(std::move(ratios)) {}
+  // Colours the table only on a terminal, as the library's own reporter does, so that a log of
+  // `make bench` stays plain text.
+  explicit RatioReporter(std::vector<Ratio> ratios)
+      : ConsoleReporter(::isatty(STDOUT_FILENO) ? OO_Color : OO_None), ratios_(std::move(ratios)) {}
 
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {

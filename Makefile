@@ -18,7 +18,7 @@ RUN_DEPS    = cmake make g++ pkg-config \
               libsdl2-dev libjpeg62-turbo-dev libpng-dev zlib1g-dev libopenmpt-dev libmpg123-dev \
               xfonts-base
 FORMAT_DEPS = git clang-format
-TEST_DEPS   = clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev \
+TEST_DEPS   = clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev libpixman-1-dev \
               xvfb xauth xdotool x11-utils imagemagick openmpt123 $(FORMAT_DEPS)
 DEPS        = $(RUN_DEPS) $(TEST_DEPS)
 CARD_DEPS = python3 python3-pil espeak-ng lame sox

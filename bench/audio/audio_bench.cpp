@@ -8,10 +8,10 @@
 #include <mpg123.h>
 
 #include <cstdio>
-#include <map>
 #include <string>
 #include <vector>
 
+#include "bench/support/ratio_reporter.h"
 #include "platform/audio/bass.h"
 #include "platform/host/headless/headless_host.h"
 #include "platform/host/host.h"
@@ -106,36 +106,30 @@ void BM_DecodersAloneOnTheSameFiles(benchmark::State& state) {
 BENCHMARK(BM_LibraryMixesMusicAndTwoClips)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecodersAloneOnTheSameFiles)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
-// Prints the ratio of the two once both have run.
-class RatioReporter : public benchmark::ConsoleReporter {
+// The shared ratio, and beside it what one second of the show's sound costs in absolute terms.
+class SoundCostReporter : public nl::bench::RatioReporter {
  public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (!run.error_occurred)
-        cpuSeconds_[run.run_name.function_name] = run.GetAdjustedCPUTime() / 1e3;
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
+  SoundCostReporter()
+      : RatioReporter({{"one second of the show's sound against the decoders alone",
+                        "BM_LibraryMixesMusicAndTwoClips", "BM_DecodersAloneOnTheSameFiles"}}) {}
+
   void Finalize() override {
-    ConsoleReporter::Finalize();
-    double library = cpuSeconds_["BM_LibraryMixesMusicAndTwoClips"];
-    double decoders = cpuSeconds_["BM_DecodersAloneOnTheSameFiles"];
+    RatioReporter::Finalize();
+    const double library = MedianCpuSeconds("BM_LibraryMixesMusicAndTwoClips");
+    const double decoders = MedianCpuSeconds("BM_DecodersAloneOnTheSameFiles");
     if (library <= 0 || decoders <= 0) return;
     std::printf(
         "one second of the show's sound: library %.4f s (%.2f%% of a second), decoders "
-        "alone %.4f s; library / decoders = %.2f\n",
-        library, library * 100, decoders, library / decoders);
+        "alone %.4f s\n",
+        library, library * 100, decoders);
   }
-
- private:
-  std::map<std::string, double> cpuSeconds_;
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
+  SoundCostReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   return 0;

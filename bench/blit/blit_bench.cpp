@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "bench/image/ratio_reporter.h"
+#include "bench/support/ratio_reporter.h"
 #include "platform/ddraw/ddraw.h"
 #include "platform/ddraw/surface_pixels.h"
 #include "platform/gdi/gdi.h"

@@ -1,148 +1,250 @@
-// One whole frame of the show's busiest beat (the fridge with the eyes and the talking character):
-// the full-screen background Blt, the eyes sprite without a key, the talking sprite colour-keyed,
-// an overlay colour-keyed, then UpdateDisplay with the frame overlay, the back-buffer copy and
-// the flip, on the headless host (no waiting for the vertical blank). Peers in the same run: the
-// same draw list with SDL2's own software blits, and the memory-copy bound of two 640 x 480 x 4
-// copies. Prints engine / SDL2 and engine / copies.
+// One whole frame of the show's busiest beat, the slide (beats 18 and 19): the full-screen
+// background Blt, the part-4 overlay stretched to the screen and mirrored (made once, as the show
+// makes it) drawn colour-keyed at the slide's resting place, 592 x 480 pixels of it visible, then
+// UpdateDisplay with the frame overlay, the back-buffer copy and the flip on the headless host.
+// Peers in the same run draw the same list from the same pixels into a 640 x 480 buffer, copy it
+// to a back buffer and swap: pixman (the key as a mask or as alpha, made once at load) and SDL2's
+// software blits; the memory-copy bound is two 640 x 480 x 4 copies. Each peer first checks that it
+// draws the engine's picture exactly. Prints engine / pixman (both ways), engine / SDL2 and engine
+// / copies.
 #include <SDL.h>
+#include <pixman.h>
 
+#include <cstdint>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "bench/image/ratio_reporter.h"
+#include "bench/support/ratio_reporter.h"
 #include "engine/bitmap.h"
 #include "engine/display.h"
-#include "engine/sprite.h"
 #include "platform/ddraw/surface_pixels.h"
 #include "platform/host/headless/headless_host.h"
 
 namespace {
 
 const std::string kArt = NL_SOURCE_DIR "/card/Artworks/";
+constexpr int kWidth = 640, kHeight = 480;
 constexpr DWORD kMagenta = 0x00FF00FF;
-constexpr LONG kEyesX = 330, kEyesY = 152;
-constexpr LONG kStageX = 150, kStageY = 330;
-constexpr LONG kOverlayX = 420, kOverlayY = 300;
+// The slide starts at -640 and moves 2 pixels a frame while at or left of -50: it rests at -48.
+constexpr LONG kSlideRestX = -48;
+constexpr int kVisibleColumns = kWidth + kSlideRestX;
 
-// The beat's pictures, loaded the way the scene sets load them.
-struct Scene {
-  QN_CBitmap* buffer = new QN_CBitmap;
-  QN_CBitmap* background = new QN_CBitmap;
-  QN_CBitmap* overlay = new QN_CBitmap;
-  QN_CSprite* eyes = new QN_CSprite;
-  QN_CSprite* talk = new QN_CSprite;
+using Pixels = std::vector<std::uint32_t>;  // kWidth x kHeight, rows packed
 
-  Scene() {
-    buffer->CreateBlank(640, 480);
-    background->CreateSurfaceFromJPG((kArt + "vd-nopalum-fondfrigo.jpg").c_str());
-    overlay->CreateSurfaceFromPNG((kArt + "vd-nopalum-2ep-base.png").c_str());
-    overlay->colorKey.dwColorSpaceLowValue = kMagenta;
-    overlay->SetColorKey(DDCKEY_SRCBLT);
-    LoadSprite(eyes, "vd-nopalum-2ep-yeuxrk0", 7, false);
-    LoadSprite(talk, "vd-nopalum-2ep-bla0", 5, true);
+// The beat's pictures, loaded and made the way the scene sets and the show script do.
+struct SlideScene {
+  QN_CBitmap buffer, background, part4Overlay, mirroredOverlay;
+
+  SlideScene() {
+    buffer.CreateBlank(kWidth, kHeight);
+    background.CreateSurfaceFromJPG((kArt + "vd-nopalum-5ep-lum.jpg").c_str());
+    part4Overlay.CreateSurfaceFromPNG((kArt + "vd-nopalum-4ep-Main.PNG").c_str());
+    Key(part4Overlay);
+    DDBLTFX effects = {};
+    effects.dwSize = sizeof(DDBLTFX);
+    effects.dwDDFX = DDBLTFX_MIRRORLEFTRIGHT;
+    mirroredOverlay.CreateBlank(kWidth, kHeight);
+    mirroredOverlay.Blt(&part4Overlay, DDBLT_DDFX, &effects);
+    Key(mirroredOverlay);
   }
-  ~Scene() {
-    for (QN_CSprite* sprite : {eyes, talk}) {
-      sprite->DestroyFrames();
-      delete[] sprite->sequence;
-      delete sprite;
-    }
-    delete overlay;
-    delete background;
-    delete buffer;
+  static void Key(QN_CBitmap& bitmap) {
+    bitmap.colorKey.dwColorSpaceLowValue = kMagenta;
+    bitmap.SetColorKey(DDCKEY_SRCBLT);
   }
-  static void LoadSprite(QN_CSprite* sprite, const std::string& stem, DWORD frames, bool keyed) {
-    sprite->AllocSequence(frames);
-    for (DWORD i = 0; i < frames; ++i) {
-      sprite->LoadFrame(i, (kArt + stem + std::to_string(i + 1) + ".png").c_str());
-      sprite->sequence[i] = i;
-    }
-    if (keyed) {
-      sprite->colorKey.dwColorSpaceLowValue = kMagenta;
-      sprite->SetColorKey(DDCKEY_SRCBLT);
-    }
-    sprite->frameDelay = 100;
+  void DrawSlide() {
+    buffer.Blt(&background, 0, nullptr);
+    buffer.BltFast(kSlideRestX, 0, &mirroredOverlay, DDBLTFAST_SRCCOLORKEY);
   }
 };
 
-void BM_EngineFrame(benchmark::State& state) {
+Pixels CopyPixels(IDirectDrawSurface7* surface) {
+  const nl::ddraw::PixelView view = nl::ddraw::ViewPixels(surface);
+  Pixels pixels(static_cast<std::size_t>(kWidth) * kHeight);
+  for (int y = 0; y < kHeight; ++y) {
+    std::memcpy(&pixels[static_cast<std::size_t>(y) * kWidth], view.Row(y), kWidth * 4);
+  }
+  return pixels;
+}
+
+// What the peers start from and must arrive at: the two pictures and the engine's composed frame.
+struct PeerInput {
+  Pixels background, overlay, expected;
+};
+
+const PeerInput& LoadPeerInput() {
+  static const PeerInput input = [] {
+    nl::host::HeadlessHost host;
+    nl::host::Install(&host);
+    PeerInput loaded;
+    {
+      QN_CDisplay display;
+      display.Init(kWidth, kHeight, 32, QN_FULLSCREEN, "Nopa Lum!", 10);
+      SlideScene scene;
+      scene.DrawSlide();
+      loaded = {CopyPixels(scene.background.surface), CopyPixels(scene.mirroredOverlay.surface),
+                CopyPixels(scene.buffer.surface)};
+      display.exitHook = nullptr;
+    }
+    nl::host::Install(nullptr);
+    return loaded;
+  }();
+  return input;
+}
+
+void BM_EngineSlideFrame(benchmark::State& state) {
   nl::host::HeadlessHost host;
   nl::host::Install(&host);
   {
     QN_CDisplay display;
-    display.Init(640, 480, 32, QN_FULLSCREEN | QN_SHOWFPS, "Nopa Lum!", 10);
-    Scene scene;
+    display.Init(kWidth, kHeight, 32, QN_FULLSCREEN | QN_SHOWFPS, "Nopa Lum!", 10);
+    SlideScene scene;
     for (auto _ : state) {
-      scene.buffer->Blt(scene.background, 0, nullptr);
-      scene.buffer->BltFastSprite(kEyesX, kEyesY, scene.eyes, DDBLTFAST_NOCOLORKEY);
-      scene.buffer->BltFastSprite(kStageX, kStageY, scene.talk, DDBLTFAST_SRCCOLORKEY);
-      scene.buffer->BltFast(kOverlayX, kOverlayY, scene.overlay, DDBLTFAST_SRCCOLORKEY);
-      display.UpdateDisplay(scene.buffer);
+      scene.DrawSlide();
+      display.UpdateDisplay(&scene.buffer);
     }
     display.exitHook = nullptr;
   }
   nl::host::Install(nullptr);
 }
 
-// An SDL surface holding a copy of a surface's pixels.
-SDL_Surface* CopyToSdl(IDirectDrawSurface7* surface) {
-  const nl::ddraw::PixelView view = nl::ddraw::ViewPixels(surface);
-  SDL_Surface* copy =
-      SDL_CreateRGBSurfaceWithFormat(0, view.width, view.height, 32, SDL_PIXELFORMAT_XRGB8888);
-  for (int y = 0; y < view.height; ++y) {
-    std::memcpy(static_cast<std::uint8_t*>(copy->pixels) + y * copy->pitch, view.Row(y),
-                static_cast<std::size_t>(view.width) * 4);
+bool SameFrame(const std::uint32_t* pixels, int pitchBytes, const Pixels& expected) {
+  for (int y = 0; y < kHeight; ++y) {
+    const auto* row =
+        reinterpret_cast<const std::uint32_t*>(reinterpret_cast<const std::uint8_t*>(pixels) +
+                                               static_cast<std::ptrdiff_t>(y) * pitchBytes);
+    for (int x = 0; x < kWidth; ++x) {
+      if ((row[x] & 0xFFFFFF) != (expected[static_cast<std::size_t>(y) * kWidth + x] & 0xFFFFFF))
+        return false;
+    }
   }
-  return copy;
+  return true;
 }
 
-void BM_Sdl2Frame(benchmark::State& state) {
-  nl::host::HeadlessHost host;
-  nl::host::Install(&host);
-  DirectDrawCreateEx(nullptr, reinterpret_cast<void**>(&directDraw), IID_IDirectDraw7, nullptr);
-  std::vector<SDL_Surface*> eyes, talk;
-  SDL_Surface *background, *overlay;
-  {
-    Scene scene;
-    background = CopyToSdl(scene.background->surface);
-    overlay = CopyToSdl(scene.overlay->surface);
-    for (DWORD i = 0; i < scene.eyes->frameCount; ++i)
-      eyes.push_back(CopyToSdl(scene.eyes->frames[i]));
-    for (DWORD i = 0; i < scene.talk->frameCount; ++i)
-      talk.push_back(CopyToSdl(scene.talk->frames[i]));
-  }
-  directDraw->Release();
-  directDraw = nullptr;
-  nl::host::Install(nullptr);
-  SDL_SetColorKey(overlay, SDL_TRUE, kMagenta);
-  for (SDL_Surface* frame : talk) SDL_SetColorKey(frame, SDL_TRUE, kMagenta);
-  SDL_Surface* buffer = SDL_CreateRGBSurfaceWithFormat(0, 640, 480, 32, SDL_PIXELFORMAT_XRGB8888);
-  SDL_Surface* back = SDL_CreateRGBSurfaceWithFormat(0, 640, 480, 32, SDL_PIXELFORMAT_XRGB8888);
-  SDL_Surface* front = SDL_CreateRGBSurfaceWithFormat(0, 640, 480, 32, SDL_PIXELFORMAT_XRGB8888);
+// pixman, in the two exact ways it can draw a keyed picture, each made once at load: through an
+// a8 mask that is 0 where the key is and 255 elsewhere (an x8r8g8b8 source is opaque, so OVER is
+// a keyed copy), or with the picture as premultiplied a8r8g8b8 whose key pixels are all zero
+// (OVER leaves the buffer as it is there). The background is composited with SRC, and the buffer
+// is copied to the back buffer with SRC.
+enum class PixmanKey { Mask, Alpha };
 
-  std::size_t step = 0;
+class PixmanSlide {
+ public:
+  PixmanSlide(const PeerInput& input, PixmanKey key)
+      : background_(input.background), overlay_(input.overlay) {
+    for (Pixels* target : {&buffer_, &front_, &back_}) target->assign(background_.size(), 0);
+    backgroundImage_ = Image(PIXMAN_x8r8g8b8, background_.data());
+    if (key == PixmanKey::Mask) {
+      mask_.resize(overlay_.size());
+      for (std::size_t i = 0; i < overlay_.size(); ++i) mask_[i] = IsKey(overlay_[i]) ? 0 : 0xFF;
+      overlayImage_ = Image(PIXMAN_x8r8g8b8, overlay_.data());
+      maskImage_ = pixman_image_create_bits(PIXMAN_a8, kWidth, kHeight,
+                                            reinterpret_cast<std::uint32_t*>(mask_.data()), kWidth);
+    } else {
+      for (std::uint32_t& p : overlay_) p = IsKey(p) ? 0 : p | 0xFF000000;
+      overlayImage_ = Image(PIXMAN_a8r8g8b8, overlay_.data());
+    }
+    bufferImage_ = Image(PIXMAN_x8r8g8b8, buffer_.data());
+    frontImage_ = Image(PIXMAN_x8r8g8b8, front_.data());
+    backImage_ = Image(PIXMAN_x8r8g8b8, back_.data());
+  }
+  ~PixmanSlide() {
+    for (pixman_image_t* image :
+         {backgroundImage_, overlayImage_, maskImage_, bufferImage_, frontImage_, backImage_}) {
+      if (image != nullptr) pixman_image_unref(image);
+    }
+  }
+
+  void Frame() {
+    pixman_image_composite32(PIXMAN_OP_SRC, backgroundImage_, nullptr, bufferImage_, 0, 0, 0, 0, 0,
+                             0, kWidth, kHeight);
+    pixman_image_composite32(PIXMAN_OP_OVER, overlayImage_, maskImage_, bufferImage_, -kSlideRestX,
+                             0, -kSlideRestX, 0, 0, 0, kVisibleColumns, kHeight);
+    pixman_image_composite32(PIXMAN_OP_SRC, bufferImage_, nullptr, backImage_, 0, 0, 0, 0, 0, 0,
+                             kWidth, kHeight);
+    std::swap(frontImage_, backImage_);
+  }
+  const Pixels& Buffer() const { return buffer_; }
+
+ private:
+  static bool IsKey(std::uint32_t p) { return (p & 0xFFFFFF) == kMagenta; }
+  static pixman_image_t* Image(pixman_format_code_t format, std::uint32_t* bits) {
+    return pixman_image_create_bits(format, kWidth, kHeight, bits, kWidth * 4);
+  }
+
+  Pixels background_, overlay_;
+  std::vector<std::uint8_t> mask_;
+  Pixels buffer_, front_, back_;
+  pixman_image_t *backgroundImage_ = nullptr, *overlayImage_ = nullptr, *maskImage_ = nullptr,
+                 *bufferImage_ = nullptr, *frontImage_ = nullptr, *backImage_ = nullptr;
+};
+
+void PixmanSlideFrame(benchmark::State& state, PixmanKey key) {
+  const PeerInput& input = LoadPeerInput();
+  PixmanSlide slide(input, key);
+  slide.Frame();
+  if (!SameFrame(slide.Buffer().data(), kWidth * 4, input.expected)) {
+    state.SkipWithError("pixman draws a different picture from the engine");
+    return;
+  }
   for (auto _ : state) {
-    SDL_Rect whole{0, 0, 640, 480};
+    slide.Frame();
+    benchmark::ClobberMemory();
+  }
+}
+
+void BM_PixmanMaskSlideFrame(benchmark::State& state) {
+  PixmanSlideFrame(state, PixmanKey::Mask);
+}
+void BM_PixmanAlphaSlideFrame(benchmark::State& state) {
+  PixmanSlideFrame(state, PixmanKey::Alpha);
+}
+
+SDL_Surface* SdlSurface(const Pixels& pixels) {
+  SDL_Surface* surface =
+      SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_XRGB8888);
+  for (int y = 0; y < kHeight; ++y) {
+    std::memcpy(static_cast<std::uint8_t*>(surface->pixels) + y * surface->pitch,
+                &pixels[static_cast<std::size_t>(y) * kWidth], kWidth * 4);
+  }
+  return surface;
+}
+
+// SDL2: the background scaled to the whole buffer (SDL_BlitScaled, as the engine's Blt may
+// stretch), the overlay with SDL's colour key, the buffer copied to the back buffer.
+void BM_Sdl2SlideFrame(benchmark::State& state) {
+  const PeerInput& input = LoadPeerInput();
+  SDL_Surface* background = SdlSurface(input.background);
+  SDL_Surface* overlay = SdlSurface(input.overlay);
+  SDL_SetColorKey(overlay, SDL_TRUE, kMagenta);
+  SDL_Surface* buffer = SdlSurface(Pixels(input.background.size(), 0));
+  SDL_Surface* back = SdlSurface(Pixels(input.background.size(), 0));
+  SDL_Surface* front = SdlSurface(Pixels(input.background.size(), 0));
+  auto frame = [&] {
+    SDL_Rect whole{0, 0, kWidth, kHeight};
     SDL_BlitScaled(background, nullptr, buffer, &whole);
-    SDL_Rect at{kEyesX, kEyesY, 0, 0};
-    SDL_BlitSurface(eyes[step % eyes.size()], nullptr, buffer, &at);
-    at = {kStageX, kStageY, 0, 0};
-    SDL_BlitSurface(talk[step % talk.size()], nullptr, buffer, &at);
-    at = {kOverlayX, kOverlayY, 0, 0};
-    SDL_BlitSurface(overlay, nullptr, buffer, &at);
+    SDL_Rect visible{-kSlideRestX, 0, kVisibleColumns, kHeight};
+    SDL_Rect at{0, 0, 0, 0};
+    SDL_BlitSurface(overlay, &visible, buffer, &at);
     SDL_BlitSurface(buffer, nullptr, back, nullptr);
     std::swap(front, back);
-    benchmark::DoNotOptimize(front->pixels);
-    ++step;
+  };
+  frame();
+  if (!SameFrame(static_cast<const std::uint32_t*>(buffer->pixels), buffer->pitch,
+                 input.expected)) {
+    state.SkipWithError("SDL2 draws a different picture from the engine");
+  } else {
+    for (auto _ : state) {
+      frame();
+      benchmark::DoNotOptimize(front->pixels);
+    }
   }
-  for (SDL_Surface* s : eyes) SDL_FreeSurface(s);
-  for (SDL_Surface* s : talk) SDL_FreeSurface(s);
   for (SDL_Surface* s : {background, overlay, buffer, back, front}) SDL_FreeSurface(s);
 }
 
 void BM_TwoScreenCopies(benchmark::State& state) {
-  std::vector<std::uint32_t> a(640 * 480, 1), b(640 * 480, 2), c(640 * 480, 3);
+  Pixels a(static_cast<std::size_t>(kWidth) * kHeight, 1), b(a.size(), 2), c(a.size(), 3);
   for (auto _ : state) {
     std::memcpy(b.data(), a.data(), a.size() * 4);
     benchmark::ClobberMemory();
@@ -151,8 +253,10 @@ void BM_TwoScreenCopies(benchmark::State& state) {
   }
 }
 
-BENCHMARK(BM_EngineFrame)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Sdl2Frame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EngineSlideFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PixmanMaskSlideFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PixmanAlphaSlideFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Sdl2SlideFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TwoScreenCopies)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
@@ -160,9 +264,12 @@ BENCHMARK(BM_TwoScreenCopies)->Unit(benchmark::kMicrosecond);
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   nl::bench::RatioReporter reporter(
-      {{"one frame of the busiest beat against SDL2's blits (aim: < 1)", "BM_EngineFrame",
-        "BM_Sdl2Frame"},
-       {"one frame of the busiest beat against two screen copies (aim: <= 3)", "BM_EngineFrame",
+      {{"one frame of the slide against pixman, key as a mask (aim: <= 1)", "BM_EngineSlideFrame",
+        "BM_PixmanMaskSlideFrame"},
+       {"one frame of the slide against pixman, key as alpha (aim: <= 1)", "BM_EngineSlideFrame",
+        "BM_PixmanAlphaSlideFrame"},
+       {"one frame of the slide against SDL2's blits", "BM_EngineSlideFrame", "BM_Sdl2SlideFrame"},
+       {"one frame of the slide against two screen copies", "BM_EngineSlideFrame",
         "BM_TwoScreenCopies"}});
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();

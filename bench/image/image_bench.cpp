@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/image/ratio_reporter.h"
+#include "bench/support/ratio_reporter.h"
 #include "engine/bitmap.h"
 #include "engine/display.h"
 #include "engine/sprite.h"

@@ -1,12 +1,12 @@
 #!/bin/sh
 # SIGTERM, then SIGINT, while the probe's error box is open: each must end the program through
 # the same path as pressing OK (the exit hook runs, exit code 0), and the box must go with it.
-#   error_box_signal_test.sh <probe> [inside]
+#   error_box_signal_test.sh <probe>
 set -u
 probe=$1
-if [ "${2:-}" != inside ]; then
-  exec xvfb-run -a -s "-screen 0 1024x768x24" sh "$0" "$probe" inside
-fi
+. "$(dirname "$0")/../../../support/real_window.sh"
+nl_on_own_x_server 1024x768 "$0" "$probe"
+
 # SDL's box is a window of a child process, whose name xdotool does not match; xwininfo lists it.
 box_shown() {
   xwininfo -root -tree 2>/dev/null | grep -q '"Nopa Lum! error box probe"'
@@ -28,12 +28,7 @@ for signal in TERM INT; do
     exit 1
   fi
   kill -s "$signal" "$pid"
-  waited=0
-  while kill -0 "$pid" 2>/dev/null && [ "$waited" -lt 100 ]; do
-    sleep 0.1
-    waited=$((waited + 1))
-  done
-  if kill -0 "$pid" 2>/dev/null; then
+  if ! nl_ended_within "$pid" 100; then
     echo "SIG$signal: the probe still runs 10 seconds later" >&2
     kill -9 "$pid" 2>/dev/null
     exit 1

@@ -2,30 +2,31 @@
 # The probe's window destroyed by another X client (xdotool windowclose, which is XDestroyWindow):
 # the program must end as a closed window ends it, through WM_DESTROY and its exit hook, with
 # exit code 0 (not Xlib's error exit).
-#   window_destroyed_test.sh <probe> [inside]
+#   window_destroyed_test.sh <probe>
 set -u
 probe=$1
-if [ "${2:-}" != inside ]; then
-  exec xvfb-run -a -s "-screen 0 1024x768x24" sh "$0" "$probe" inside
-fi
+. "$(dirname "$0")/../../../support/real_window.sh"
+nl_on_own_x_server 1024x768 "$0" "$probe"
+
+title='^Nopa Lum! window exit probe$'
 output=$(mktemp)
 "$probe" >"$output" &
 pid=$!
-window=$(timeout 20 xdotool search --sync --name "Nopa Lum! window exit probe" | head -n 1)
-if [ -z "$window" ]; then
+if ! nl_wait_window "$title" 20 >/dev/null; then
   echo "the probe's window never appeared" >&2
-  kill "$pid" 2>/dev/null
+  nl_stop "$pid"
   exit 1
 fi
 # The window found first may be one that SDL replaces while it sets up its renderer: destroy
 # every window of that name until the probe has ended.
 for attempt in 1 2 3 4 5 6 7 8 9 10; do
   sleep 1
-  for id in $(xdotool search --name "Nopa Lum! window exit probe" 2>/dev/null); do
+  for id in $(xdotool search --name "$title" 2>/dev/null); do
     xdotool windowclose "$id" 2>/dev/null
   done
-  kill -0 "$pid" 2>/dev/null || break
+  nl_running "$pid" || break
 done
+nl_ended_within "$pid" 50 || { echo "the probe outlived its window" >&2; nl_stop "$pid"; }
 wait "$pid"
 code=$?
 cat "$output"

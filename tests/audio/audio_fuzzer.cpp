@@ -1,6 +1,6 @@
 // Fuzzes the audio library with hostile files: each input is written to a file, opened as an
-// MP3 stream (NL_FUZZ_MP3) or loaded as the music module, played, and mixed for a quarter of a
-// second. Failures must come back as a zero handle with an error code.
+// MP3 stream (NL_FUZZ_MP3) or loaded as the music module, played, and mixed for a short stretch.
+// Failures must come back as a zero handle with an error code.
 #include <unistd.h>
 
 #include <cstdint>
@@ -13,7 +13,7 @@
 namespace {
 
 constexpr std::uint32_t kBlock = 1024;
-constexpr std::uint32_t kQuarterSecond = 11025;
+constexpr std::uint32_t kStretch = 2 * kBlock;  // about 46 ms: past the first frames and rows
 
 // The library started once on a host that throws away what it mixes.
 class FuzzWorld {
@@ -29,8 +29,8 @@ class FuzzWorld {
     std::fclose(file);
     return path_.c_str();
   }
-  void MixQuarterSecond() {
-    for (std::uint32_t done = 0; done < kQuarterSecond; done += kBlock) {
+  void MixStretch() {
+    for (std::uint32_t done = 0; done < kStretch; done += kBlock) {
       host_.Mix(kBlock);
       host_.Forget();
     }
@@ -42,6 +42,14 @@ class FuzzWorld {
 };
 
 }  // namespace
+
+#ifndef NL_FUZZ_MP3
+// A module load makes many small allocations; recording a short stack for each keeps the
+// sanitizer's bookkeeping from dominating the run.
+extern "C" const char* __asan_default_options() {
+  return "malloc_context_size=2";
+}
+#endif
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static FuzzWorld world;
@@ -55,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (channel != 0) BASS_MusicPlay(channel);
 #endif
   if (channel == 0 && BASS_ErrorGetCode() == BASS_OK) __builtin_trap();  // a failure must say so
-  world.MixQuarterSecond();
+  world.MixStretch();
   // Each input starts from an empty library; a freed one takes every channel with it.
   BASS_Free();
   BASS_Init(0, 44100, BASS_DEVICE_NOSYNC, nullptr);

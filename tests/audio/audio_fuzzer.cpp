@@ -15,7 +15,7 @@ namespace {
 constexpr std::uint32_t kBlock = 1024;
 constexpr std::uint32_t kStretch = 2 * kBlock;  // about 46 ms: past the first frames and rows
 
-// The library started once on a host that throws away what it mixes.
+// The library on a host that throws away what it mixes, started once per process.
 class FuzzWorld {
  public:
   FuzzWorld() : path_("/tmp/nl-audio-fuzz-" + std::to_string(getpid())) {
@@ -28,6 +28,13 @@ class FuzzWorld {
     std::fwrite(data, 1, size, file);
     std::fclose(file);
     return path_.c_str();
+  }
+  // Each input starts from an empty library. The library has no call that frees one channel, so
+  // an input that left one behind is followed by a new library (a freed one takes every channel
+  // with it); the refused inputs, most of them, keep the library they found.
+  void Restart() {
+    BASS_Free();
+    BASS_Init(0, 44100, BASS_DEVICE_NOSYNC, nullptr);
   }
   void MixStretch() {
     for (std::uint32_t done = 0; done < kStretch; done += kBlock) {
@@ -63,9 +70,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (channel != 0) BASS_MusicPlay(channel);
 #endif
   if (channel == 0 && BASS_ErrorGetCode() == BASS_OK) __builtin_trap();  // a failure must say so
+  if (channel == 0) return 0;
   world.MixStretch();
-  // Each input starts from an empty library; a freed one takes every channel with it.
-  BASS_Free();
-  BASS_Init(0, 44100, BASS_DEVICE_NOSYNC, nullptr);
+  world.Restart();
   return 0;
 }

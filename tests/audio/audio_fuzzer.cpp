@@ -18,10 +18,15 @@ constexpr std::uint32_t kStretch = 2 * kBlock;  // about 46 ms: past the first f
 // The library on a host that throws away what it mixes, started once per process.
 class FuzzWorld {
  public:
-  FuzzWorld() : path_("/tmp/nl-audio-fuzz-" + std::to_string(getpid())) {
+  // The scratch file in memory when the system has a tmpfs: rewriting a file on disk for every
+  // input costs more than most inputs take.
+  FuzzWorld()
+      : path_((access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp") +
+              std::string("/nl-audio-fuzz-") + std::to_string(getpid())) {
     nl::host::Install(&host_);
     BASS_Init(0, 44100, BASS_DEVICE_NOSYNC, nullptr);
   }
+  ~FuzzWorld() { unlink(path_.c_str()); }
   const char* Write(const std::uint8_t* data, std::size_t size) {
     std::FILE* file = std::fopen(path_.c_str(), "wb");
     if (file == nullptr) return nullptr;

@@ -78,8 +78,12 @@ build_libjpeg() {
   (cd "$OUT/obj/libjpeg" &&
     cmake "$(srcdir libjpeg-turbo)" -DCMAKE_INSTALL_PREFIX="$PREFIX" -DCMAKE_BUILD_TYPE=None \
       -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_TURBOJPEG=OFF -DWITH_SIMD=OFF \
-      -DCMAKE_INSTALL_LIBDIR=lib && make -j"$JOBS" jpeg-static && make install) \
-    >"$OUT/libjpeg.log" 2>&1 && mark libjpeg
+      -DCMAKE_INSTALL_LIBDIR=lib && make -j"$JOBS" jpeg-static) >"$OUT/libjpeg.log" 2>&1 &&
+    # Only the library: `make install` would build every command-line tool first.
+    cp "$OUT/obj/libjpeg/libjpeg.a" "$PREFIX/lib/" &&
+    cp "$OUT/obj/libjpeg/jconfig.h" "$(srcdir libjpeg-turbo)"jpeglib.h \
+      "$(srcdir libjpeg-turbo)"jmorecfg.h "$(srcdir libjpeg-turbo)"jerror.h "$PREFIX/include/" &&
+    mark libjpeg
 }
 
 build_mpg123() {

@@ -42,8 +42,11 @@ merge_one() {
   mkdir -p "$dir/merged" "$dir/merge-in"
   find "$CORPUS/$target" "$dir/found" -type f -size -$((MAX_FILE_BYTES + 1))c \
     -exec cp {} "$dir/merge-in/" \;
-  nice -n 15 "$BUILD/bin/$target" -merge=1 -timeout=20 -close_fd_mask=3 "$dir/merged" \
-    "$(seeds_of "$target")" "$dir/merge-in" >"$dir/merge.log" 2>&1
+  if ! nice -n 15 "$BUILD/bin/$target" -merge=1 -timeout=20 -close_fd_mask=3 "$dir/merged" \
+    "$(seeds_of "$target")" "$dir/merge-in" >"$dir/merge.log" 2>&1; then
+    echo "$target: merge failed, corpus left as it was; see $dir/merge.log" >&2
+    return 0
+  fi
   for seed in "$(seeds_of "$target")"/*; do
     rm -f "$dir/merged/$(sha1sum "$seed" | cut -d' ' -f1)"
   done
@@ -59,7 +62,6 @@ summary() {
     "corpus $(ls "$CORPUS/$target" | wc -l) files"
 }
 
-set -- "$@"
 while [ $# -gt 0 ]; do
   batch=""
   i=0

@@ -115,6 +115,7 @@ failed=""
 for lib in zlib libpng libjpeg mpg123 $OPTIONAL; do
   case $lib in libpng) src=libpng1.6 ;; libjpeg) src=libjpeg-turbo ;; *) src=$lib ;; esac
   if ! ls -d "$OUT"/src/"$src"-*/ >/dev/null 2>&1; then failed="$failed $lib(no source)"; continue; fi
+  built "$lib" && continue
   echo "fuzz-deps: building $lib"
   build_"$lib" || failed="$failed $lib(see $OUT/$lib.log)"
 done

@@ -36,7 +36,7 @@ class FuzzWorld {
   }
   // Each input starts from an empty library. The library has no call that frees one channel, so
   // an input that left one behind is followed by a new library (a freed one takes every channel
-  // with it); the refused inputs, most of them, keep the library they found.
+  // with it); a refused input keeps the library it found.
   void Restart() {
     BASS_Free();
     BASS_Init(0, 44100, BASS_DEVICE_NOSYNC, nullptr);

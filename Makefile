@@ -71,3 +71,30 @@ format-check:
 
 clean:
 	rm -rf build
+
+# Fuzzing, not part of `make test`: the fuzz targets optimised with the sanitizers in build/fuzz,
+# each run for MINUTES minutes (two at a time, nice'd), their findings merged, minimised, into the
+# committed corpus tests/fuzz/corpus/. FUZZ_DEPS=instrumented first builds the decoders from
+# Debian's sources with the same instrumentation (build/fuzz-deps) and links those instead.
+#   make fuzz MINUTES=10 [FUZZ_DEPS=instrumented]
+MINUTES   ?= 5
+FUZZ_DEPS ?= system
+FUZZ       = build/fuzz$(if $(filter instrumented,$(FUZZ_DEPS)),-instrumented)
+FUZZ_TARGETS = fuzz_load_jpeg fuzz_load_png fuzz_audio_mp3 fuzz_audio_xm
+FUZZ_DEPS_TOOLS = dpkg-dev bzip2 xz-utils
+
+.PHONY: fuzz fuzz-build
+
+fuzz-build: deps
+ifeq ($(FUZZ_DEPS),instrumented)
+	@./tools/install-deps.sh $(FUZZ_DEPS_TOOLS)
+	./tools/fuzz/build-instrumented-decoders.sh build/fuzz-deps
+endif
+	CC=clang CXX=clang++ $(CMAKE) -S . -B $(FUZZ) -DCMAKE_BUILD_TYPE=Fuzz \
+	  -DCMAKE_C_FLAGS_FUZZ="-O2 -g" -DCMAKE_CXX_FLAGS_FUZZ="-O2 -g" \
+	  -DNL_SANITIZE=ON -DNL_FUZZ=ON -DNL_BENCH=OFF \
+	  -DNL_FUZZ_DEPS_PREFIX=$(if $(filter instrumented,$(FUZZ_DEPS)),$(CURDIR)/build/fuzz-deps/prefix)
+	nice $(CMAKE) --build $(FUZZ) -j$(JOBS) --target $(FUZZ_TARGETS)
+
+fuzz: fuzz-build
+	./tools/fuzz/run-fuzzers.sh $(FUZZ) $(MINUTES) $(FUZZ_TARGETS)

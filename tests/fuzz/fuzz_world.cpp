@@ -13,6 +13,12 @@
 namespace nl::fuzz {
 namespace {
 
+// The scratch file, removed when the fuzzing process ends normally.
+struct ScratchFile {
+  std::string path;
+  ~ScratchFile() { unlink(path.c_str()); }
+};
+
 std::string SetUpOnce() {
   // No sound device and no message boxes on stderr: each hostile input may raise one.
   static host::HeadlessHost host;
@@ -20,22 +26,27 @@ std::string SetUpOnce() {
   host.SetMessageBoxSink([](const char*, const char*) {});
   host::Install(&host);
   DirectDrawCreateEx(nullptr, reinterpret_cast<void**>(&directDraw), IID_IDirectDraw7, nullptr);
-  char pattern[] = "/tmp/nl-fuzz-XXXXXX";
-  const int fd = mkstemp(pattern);
-  if (fd < 0) std::abort();
-  close(fd);
-  return pattern;
+  // In memory when the system has a tmpfs: rewriting a file on disk for every input costs more
+  // than most inputs take to load.
+  for (const char* folder : {"/dev/shm", "/tmp"}) {
+    std::string pattern = std::string(folder) + "/nl-fuzz-XXXXXX";
+    const int fd = mkstemp(pattern.data());
+    if (fd < 0) continue;
+    close(fd);
+    return pattern;
+  }
+  std::abort();
 }
 
 }  // namespace
 
 const char* WriteInput(const std::uint8_t* data, std::size_t size) {
-  static const std::string path = SetUpOnce();
-  std::FILE* file = std::fopen(path.c_str(), "wb");
+  static const ScratchFile scratch{SetUpOnce()};
+  std::FILE* file = std::fopen(scratch.path.c_str(), "wb");
   if (!file) std::abort();
   if (size > 0) std::fwrite(data, 1, size, file);
   std::fclose(file);
-  return path.c_str();
+  return scratch.path.c_str();
 }
 
 }  // namespace nl::fuzz

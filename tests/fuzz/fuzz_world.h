@@ -11,7 +11,8 @@ namespace nl::fuzz {
 // Set up once; returns the path of the scratch file holding this input.
 const char* WriteInput(const std::uint8_t* data, std::size_t size);
 
-// Pictures larger than this are not given to the loaders: they would only measure memory.
-constexpr std::uint64_t kMaxPixels = 4u << 20;
+// Pictures whose header claims more than a megapixel (well above any picture of a card) are
+// not given to the loaders: decoding them only measures memory and time, a run at a time.
+constexpr std::uint64_t kMaxPixels = 1u << 20;
 
 }  // namespace nl::fuzz

@@ -1,6 +1,6 @@
 // Fuzzes the audio library with hostile files: each input is written to a file, opened as an
-// MP3 stream (NL_FUZZ_MP3) or loaded as the music module, played, and mixed for a quarter of a
-// second. Failures must come back as a zero handle with an error code.
+// MP3 stream (NL_FUZZ_MP3) or loaded as the music module, played, and mixed for a short stretch.
+// Failures must come back as a zero handle with an error code.
 #include <unistd.h>
 
 #include <cstdint>
@@ -13,15 +13,20 @@
 namespace {
 
 constexpr std::uint32_t kBlock = 1024;
-constexpr std::uint32_t kQuarterSecond = 11025;
+constexpr std::uint32_t kStretch = 2 * kBlock;  // about 46 ms: past the first frames and rows
 
-// The library started once on a host that throws away what it mixes.
+// The library on a host that throws away what it mixes, started once per process.
 class FuzzWorld {
  public:
-  FuzzWorld() : path_("/tmp/nl-audio-fuzz-" + std::to_string(getpid())) {
+  // The scratch file in memory when the system has a tmpfs: rewriting a file on disk for every
+  // input costs more than most inputs take.
+  FuzzWorld()
+      : path_((access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp") +
+              std::string("/nl-audio-fuzz-") + std::to_string(getpid())) {
     nl::host::Install(&host_);
     BASS_Init(0, 44100, BASS_DEVICE_NOSYNC, nullptr);
   }
+  ~FuzzWorld() { unlink(path_.c_str()); }
   const char* Write(const std::uint8_t* data, std::size_t size) {
     std::FILE* file = std::fopen(path_.c_str(), "wb");
     if (file == nullptr) return nullptr;
@@ -29,8 +34,15 @@ class FuzzWorld {
     std::fclose(file);
     return path_.c_str();
   }
-  void MixQuarterSecond() {
-    for (std::uint32_t done = 0; done < kQuarterSecond; done += kBlock) {
+  // Each input starts from an empty library. The library has no call that frees one channel, so
+  // an input that left one behind is followed by a new library (a freed one takes every channel
+  // with it); a refused input keeps the library it found.
+  void Restart() {
+    BASS_Free();
+    BASS_Init(0, 44100, BASS_DEVICE_NOSYNC, nullptr);
+  }
+  void MixStretch() {
+    for (std::uint32_t done = 0; done < kStretch; done += kBlock) {
       host_.Mix(kBlock);
       host_.Forget();
     }
@@ -42,6 +54,14 @@ class FuzzWorld {
 };
 
 }  // namespace
+
+#ifndef NL_FUZZ_MP3
+// A module load makes many small allocations; recording a short stack for each keeps the
+// sanitizer's bookkeeping from dominating the run.
+extern "C" const char* __asan_default_options() {
+  return "malloc_context_size=2";
+}
+#endif
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static FuzzWorld world;
@@ -55,9 +75,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (channel != 0) BASS_MusicPlay(channel);
 #endif
   if (channel == 0 && BASS_ErrorGetCode() == BASS_OK) __builtin_trap();  // a failure must say so
-  world.MixQuarterSecond();
-  // Each input starts from an empty library; a freed one takes every channel with it.
-  BASS_Free();
-  BASS_Init(0, 44100, BASS_DEVICE_NOSYNC, nullptr);
+  if (channel == 0) return 0;
+  world.MixStretch();
+  world.Restart();
   return 0;
 }

@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "platform/audio/bass.h"
-#include "tests/platform/audio/audio_fixture.h"
-#include "tests/platform/audio/recording_host.h"
+#include "tests/support/audio_library.h"
 #include "tests/support/card_files.h"
 #include "tests/support/case_name.h"
+#include "tests/support/recording_host.h"
 
 namespace nl::test {
 namespace {

@@ -81,9 +81,12 @@ inline void PrintTo(const CardPicture& picture, std::ostream* out) {
 }
 
 // The one clip whose name is not ASCII: as the show opens it (the Windows-1252 c-cedilla, \347)
-// and as the trace writes it (UTF-8).
+// and as the trace and the file system write it (UTF-8); with its folder, and alone as the
+// sound bank names it.
 inline constexpr const char* kCedillaClip = "Sfx\\12rk-ou\347a.mp3";
 inline constexpr const char* kCedillaClipUtf8 = "Sfx\\12rk-ou\303\247a.mp3";
+inline constexpr const char* kCedillaClipName = kCedillaClip + 4;
+inline constexpr const char* kCedillaClipNameUtf8 = kCedillaClipUtf8 + 4;
 
 inline constexpr const char* kCardVoices[] = {
     "Sfx\\01tl-Bonjour.mp3",    "Sfx\\02rk-Bonjour.mp3",     "Sfx\\03tl-tumdonnes.mp3",

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/audio/bass.h"
-#include "tests/platform/audio/recording_host.h"
+#include "tests/support/recording_host.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 
 #include "platform/audio/bass.h"
 #include "tests/platform/audio/audio_fixture.h"
-#include "tests/platform/audio/recording_host.h"
 #include "tests/support/case_name.h"
+#include "tests/support/recording_host.h"
 
 namespace nl::test {
 namespace {

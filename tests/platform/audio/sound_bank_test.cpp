@@ -16,6 +16,7 @@
 #include "platform/diag/trace.h"
 #include "platform/host/headless/headless_host.h"
 #include "tests/platform/audio/audio_fixture.h"
+#include "tests/support/card_files.h"
 
 namespace nl::test {
 namespace {
@@ -43,9 +44,7 @@ const BankClip kBank[] = {
     {&sfx04, "04rk-1peutrop.mp3"},
     {&sfx06, "06rk-tiens.mp3"},
     {&sfx10, "10rk-jtavaisdit.mp3"},
-    {&sfx12,
-     "12rk-ou\xC3\xA7"
-     "a.mp3"},
+    {&sfx12, nl::test::kCedillaClipNameUtf8},
     {&sfx14, "14rk-viens.mp3"},
     {&sfx17, "17nopalum.mp3"},
     {&sfxHappyBday, "happybday.mp3"},

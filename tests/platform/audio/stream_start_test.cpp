@@ -11,7 +11,7 @@
 #include "platform/audio/bass.h"
 #include "platform/audio/mp3_start.h"
 #include "tests/platform/audio/audio_fixture.h"
-#include "tests/platform/audio/recording_host.h"
+#include "tests/support/recording_host.h"
 
 namespace nl::test {
 namespace {

@@ -2,10 +2,6 @@
 #include "tests/platform/ddraw/ddraw_fixture.h"
 
 #include "platform/ddraw/test_hooks.h"
-#include "platform/diag/faults.h"
-#include "platform/diag/trace.h"
-#include "platform/host/host.h"
-#include "platform/win32/user_state.h"
 
 namespace {
 struct Named {
@@ -32,17 +28,9 @@ char LetterOf(std::uint32_t color) {
 }
 
 void DDrawTest::SetUp() {
-  nl::host::Install(&host);
+  HeadlessHostTest::SetUp();
   host.SetDesktopSize(800, 600);
-  host.SetFrameSink([this](const nl::host::HeadlessHost::Frame& f) {
-    Presented p{f.width, f.height, {}, f.ms};
-    for (int y = 0; y < f.height; ++y) {
-      const auto* row = reinterpret_cast<const std::uint32_t*>(
-          reinterpret_cast<const std::uint8_t*>(f.pixels) + y * f.pitchBytes);
-      p.pixels.insert(p.pixels.end(), row, row + f.width);
-    }
-    frames.push_back(std::move(p));
-  });
+  nl::test::CaptureFrames(host, frames);
   nl::ddraw::SetVideoMemoryBudget(nl::ddraw::kDefaultVideoMemoryBytes);
   ASSERT_EQ(DirectDrawCreateEx(nullptr, reinterpret_cast<void**>(&dd), IID_IDirectDraw7, nullptr),
             DD_OK);
@@ -53,11 +41,7 @@ void DDrawTest::TearDown() {
   for (IDirectDrawSurface7* s : kept_) s->Release();
   if (dd != nullptr) dd->Release();
   EXPECT_EQ(nl::ddraw::VideoMemoryInUse(), 0u) << "video memory left behind";
-  nl::ddraw::OfferOnlyStencilDepthFormats(false);
-  nl::win32::ResetUserState();
-  nl::diag::ClearFaults();
-  nl::diag::TraceTo(nullptr);
-  nl::host::Install(nullptr);
+  HeadlessHostTest::TearDown();
 }
 
 DDSURFACEDESC2 DDrawTest::Desc(DWORD flags, DWORD caps, DWORD width, DWORD height) {

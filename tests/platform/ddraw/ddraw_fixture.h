@@ -11,23 +11,20 @@
 
 #include "platform/ddraw/ddraw.h"
 #include "platform/ddraw/surface_pixels.h"
-#include "platform/host/headless/headless_host.h"
+#include "tests/support/frame_capture.h"
+#include "tests/support/headless_fixture.h"
 
 using Lines = std::vector<std::string>;
 
 std::uint32_t ColorOf(char letter);
 char LetterOf(std::uint32_t color);
 
-class DDrawTest : public ::testing::Test {
+class DDrawTest : public nl::test::HeadlessHostTest {
  protected:
   static constexpr DWORD kSystem = DDSCAPS_OFFSCREENPLAIN | DDSCAPS_SYSTEMMEMORY;
   static constexpr DWORD kVideo = DDSCAPS_OFFSCREENPLAIN | DDSCAPS_VIDEOMEMORY;
 
-  struct Presented {
-    int width = 0, height = 0;
-    std::vector<std::uint32_t> pixels;
-    std::uint32_t ms = 0;
-  };
+  using Presented = nl::test::CapturedFrame;
 
   void SetUp() override;
   void TearDown() override;
@@ -42,7 +39,6 @@ class DDrawTest : public ::testing::Test {
   void Keep(IDirectDrawSurface7* surface) { kept_.push_back(surface); }
   void Forget(IDirectDrawSurface7* surface) { std::erase(kept_, surface); }
 
-  nl::host::HeadlessHost host;
   IDirectDraw7* dd = nullptr;
   std::vector<Presented> frames;
 

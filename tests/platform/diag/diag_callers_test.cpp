@@ -22,6 +22,7 @@
 #include "platform/runtime/runtime.h"
 #include "platform/win32/user_state.h"
 #include "platform/win32/win32.h"
+#include "tests/support/card_files.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -140,11 +141,7 @@ void MakeSurfaceAfterOpeningPicture() {
 
 void OpenMissingClip() {
   ASSERT_TRUE(BASS_Init(0, 44100, 0, nullptr));
-  EXPECT_EQ(BASS_StreamCreateFile(FALSE,
-                                  "Sfx\\ou\xE7"
-                                  "a.mp3",
-                                  0, 0, 0),
-            0u);
+  EXPECT_EQ(BASS_StreamCreateFile(FALSE, nl::test::kCedillaClip, 0, 0, 0), 0u);
   BASS_Free();
 }
 
@@ -173,15 +170,14 @@ TEST_F(PlatformTraceTest, TextsOfTheSystemsCodePageAreTracedInUtf8) {
   struct Case {
     const char* caller;
     void (*run)();
-    const char* traced;  // a part of the trace
+    std::string traced;  // a part of the trace
   };
   const Case cases[] = {
       {"CreateSurface", MakeSurfaceAfterOpeningPicture,
        "\"file\":\"ou\xC3\xA7"
        "a.png\""},
       {"BASS_StreamCreateFile", OpenMissingClip,
-       "\"file\":\"Sfx\\\\ou\xC3\xA7"
-       "a.mp3\""},
+       std::string("\"file\":\"Sfx\\\\") + nl::test::kCedillaClipNameUtf8 + "\""},
       {"CreateWindowExA", OpenWindowWithTitle,
        "\"title\":\"Fran\xC3\xA7"
        "ais\""},

@@ -13,6 +13,7 @@
 #include "platform/runtime/runtime.h"
 #include "platform/runtime/whole_file.h"
 #include "tests/platform/headless_fixture.h"
+#include "tests/support/card_files.h"
 
 namespace {
 
@@ -51,14 +52,10 @@ class WindowsPathTest : public ::testing::Test {
 };
 
 TEST_F(WindowsPathTest, OpensByCaseInsensitiveWindows1252Name) {
-  MakeFile(
-      "Sfx/12rk-ou\xC3\xA7"
-      "a.mp3",
-      "clip");
-  std::FILE* file = rt::fopen(
-      "SFX\\12RK-OU\xE7"
-      "A.MP3",
-      "rb");
+  MakeFile(std::string("Sfx/") + nl::test::kCedillaClipNameUtf8, "clip");
+  std::string shouted = nl::test::kCedillaClip;  // the ASCII letters upper-case, the cedilla not
+  for (char& c : shouted) c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+  std::FILE* file = rt::fopen(shouted.c_str(), "rb");
   ASSERT_NE(file, nullptr);
   EXPECT_EQ(ReadAll(file), "clip");
   EXPECT_EQ(rt::fclose(file), 0);

@@ -1,4 +1,4 @@
-// Hosts for the audio tests and benchmark: a bare sound device, and one that keeps every sample
+// Hosts for the tests that play sound: a bare sound device, and one that keeps every sample
 // it pulls. The test decides when and how much is mixed; time and pictures are not their concern.
 #pragma once
 

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <vector>
 
 #include "engine/bitmap.h"
@@ -29,6 +30,17 @@ bool IsJpeg(const char* path) {
 bool Found(const char* windowsPath) {
   std::error_code error;
   return std::filesystem::is_regular_file(rt::ResolveWindowsPath(windowsPath), error);
+}
+
+// A JPEG file ends with the end-of-image marker; one that was cut short decodes with grey rows.
+bool EndsBeforeJpegEnd(const char* windowsPath) {
+  std::FILE* file = rt::fopen(windowsPath, "rb");
+  if (file == nullptr) return false;
+  unsigned char tail[2] = {};
+  const bool whole = std::fseek(file, -2, SEEK_END) == 0 && std::fread(tail, 1, 2, file) == 2 &&
+                     tail[0] == 0xFF && tail[1] == 0xD9;
+  rt::fclose(file);
+  return !whole;
 }
 
 // The picture decoded onto a surface of its own by the loader the show uses for it; no surface
@@ -107,6 +119,7 @@ PictureReport CardChecker::Picture(const CardPicture& picture) {
     if (report.message.empty()) report.message = "our PNG loader reads no picture from it";
     return report;
   }
+  report.truncated = IsJpeg(picture.path) && EndsBeforeJpegEnd(picture.path);
   const ddraw::PixelView view = ddraw::ViewPixels(loaded.bitmap.surface);
   report.width = view.width;
   report.height = view.height;

@@ -29,7 +29,8 @@ struct PictureReport {
   const CardPicture* picture = nullptr;
   bool found = false;
   bool decoded = false;
-  std::string message;  // the loader's message or box when it failed
+  std::string message;     // the loader's message or box when it failed
+  bool truncated = false;  // a JPEG without its end-of-image marker: decoded, cut short
   int width = 0, height = 0;
   int keyPixels = 0;               // pixels of the exact key colour 0xFF00FF
   int nearKeyPixels = 0;           // near-magenta pixels that are not the key, anywhere

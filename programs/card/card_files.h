@@ -1,7 +1,7 @@
 // The 56 files of a card, by the paths the show opens them with (Windows paths relative to the
 // card's folder; the c-cedilla of one clip is the Windows-1252 byte 0xE7), and what the show does
 // with each: how a picture is drawn and where at its furthest, which sprite shows which frames,
-// which beat waits for which clip, and what a missing file costs.
+// and which beat waits for which clip.
 #pragma once
 
 namespace nl::card {
@@ -13,16 +13,9 @@ enum class Keying {
   Unkeyed,  // a sprite drawn without key: every pixel shows
 };
 
-// What the show does when a file is missing or does not decode.
-enum class IfMissing {
-  Stops,     // an error box, and the show ends
-  PassesBy,  // nothing is said; the picture, the beat's sound or the music is left out
-};
-
 struct CardPicture {
   const char* path;
   Keying keying;
-  IfMissing ifMissing;
   // Pictures of one look share a size; null for a single picture. The walk, the talk and the
   // shivering share the standing picture, so they are one look.
   const char* look;
@@ -32,69 +25,46 @@ struct CardPicture {
 
 inline constexpr int kScreenWidth = 640, kScreenHeight = 480;
 
-// Missing JPEGs stop the show through the JPEG loader; missing PNGs are passed over by the loader,
-// but a keyed bitmap without a surface then fails its colour key.
+// Every picture must be there and decode: a missing one stops the show with an error box
+// ("Couldn't open JPEG-File!", "Unable to load ...").
 inline constexpr CardPicture kCardPictures[] = {
-    {"Artworks\\vd-nopalum-1erp-fond.jpg", Keying::Opaque, IfMissing::Stops, nullptr, false, 0, 0},
-    {"Artworks\\vd-nopalum-fondfrigo.jpg", Keying::Opaque, IfMissing::Stops, nullptr, false, 0, 0},
-    {"Artworks\\vd-nopalum-3ep-fond.jpg", Keying::Opaque, IfMissing::Stops, nullptr, false, 0, 0},
-    {"Artworks\\vd-nopalum-5ep-lum.jpg", Keying::Opaque, IfMissing::Stops, nullptr, false, 0, 0},
-    {"Artworks\\vd-nopalum-nopalumslogan.jpg", Keying::Opaque, IfMissing::Stops, nullptr, false, 0,
-     0},
-    {"Artworks\\bonanniv.jpg", Keying::Opaque, IfMissing::Stops, nullptr, false, 0, 0},
-    {"Artworks\\vd-nopalum-1erp-01.png", Keying::Keyed, IfMissing::PassesBy, "intro", true, 0, 0},
-    {"Artworks\\vd-nopalum-1erp-02.png", Keying::Keyed, IfMissing::PassesBy, "intro", true, 0, 0},
-    {"Artworks\\vd-nopalum-1erp-03.png", Keying::Keyed, IfMissing::PassesBy, "intro", true, 0, 0},
-    {"Artworks\\vd-nopalum-1erp-04.png", Keying::Keyed, IfMissing::PassesBy, "intro", true, 0, 0},
-    {"Artworks\\vd-nopalum-1erp-05.png", Keying::Keyed, IfMissing::PassesBy, "intro", true, 0, 0},
-    {"Artworks\\vd-nopalum-1erp-06.png", Keying::Keyed, IfMissing::PassesBy, "intro", true, 0, 0},
-    {"Artworks\\vd-nopalum-1erp-07.png", Keying::Keyed, IfMissing::PassesBy, "intro", true, 0, 0},
-    {"Artworks\\vd-nopalum-2ep-base.png", Keying::Keyed, IfMissing::Stops, "visitor", true, 150,
-     330},
-    {"Artworks\\vd-nopalum-2ep-marche01.png", Keying::Keyed, IfMissing::PassesBy, "visitor", true,
-     151, 330},
-    {"Artworks\\vd-nopalum-2ep-marche02.png", Keying::Keyed, IfMissing::PassesBy, "visitor", true,
-     151, 330},
-    {"Artworks\\vd-nopalum-2ep-marche04.png", Keying::Keyed, IfMissing::PassesBy, "visitor", true,
-     151, 330},
-    {"Artworks\\vd-nopalum-2ep-marche05.png", Keying::Keyed, IfMissing::PassesBy, "visitor", true,
-     151, 330},
-    {"Artworks\\vd-nopalum-2ep-bla01.png", Keying::Keyed, IfMissing::PassesBy, "visitor", true, 150,
-     330},
-    {"Artworks\\vd-nopalum-2ep-bla02.png", Keying::Keyed, IfMissing::PassesBy, "visitor", true, 150,
-     330},
-    {"Artworks\\vd-nopalum-2ep-bla03.png", Keying::Keyed, IfMissing::PassesBy, "visitor", true, 150,
-     330},
-    {"Artworks\\vd-nopalum-2ep-bla04.png", Keying::Keyed, IfMissing::PassesBy, "visitor", true, 150,
-     330},
-    {"Artworks\\vd-nopalum-2ep-bla05.png", Keying::Keyed, IfMissing::PassesBy, "visitor", true, 150,
-     330},
-    {"Artworks\\vd-nopalum-2ep-brr01.png", Keying::Keyed, IfMissing::PassesBy, "visitor", true, 150,
-     330},
-    {"Artworks\\vd-nopalum-2ep-brr02.png", Keying::Keyed, IfMissing::PassesBy, "visitor", true, 150,
-     330},
-    {"Artworks\\vd-nopalum-2ep-brr03.png", Keying::Keyed, IfMissing::PassesBy, "visitor", true, 150,
-     330},
-    {"Artworks\\vd-nopalum-2ep-brr04.png", Keying::Keyed, IfMissing::PassesBy, "visitor", true, 150,
-     330},
-    {"Artworks\\vd-nopalum-2ep-brr05.png", Keying::Keyed, IfMissing::PassesBy, "visitor", true, 150,
-     330},
-    {"Artworks\\vd-nopalum-2ep-yeuxrk01.png", Keying::Unkeyed, IfMissing::PassesBy, "eyes", true,
-     330, 152},
-    {"Artworks\\vd-nopalum-2ep-yeuxrk02.png", Keying::Unkeyed, IfMissing::PassesBy, "eyes", true,
-     330, 152},
-    {"Artworks\\vd-nopalum-2ep-yeuxrk03.png", Keying::Unkeyed, IfMissing::PassesBy, "eyes", true,
-     330, 152},
-    {"Artworks\\vd-nopalum-2ep-yeuxrk04.png", Keying::Unkeyed, IfMissing::PassesBy, "eyes", true,
-     330, 152},
-    {"Artworks\\vd-nopalum-2ep-yeuxrk05.png", Keying::Unkeyed, IfMissing::PassesBy, "eyes", true,
-     330, 152},
-    {"Artworks\\vd-nopalum-2ep-yeuxrk06.png", Keying::Unkeyed, IfMissing::PassesBy, "eyes", true,
-     330, 152},
-    {"Artworks\\vd-nopalum-2ep-yeuxrk07.png", Keying::Unkeyed, IfMissing::PassesBy, "eyes", true,
-     330, 152},
-    {"Artworks\\vd-nopalum-3ep-main.png", Keying::Keyed, IfMissing::Stops, nullptr, true, 49, 49},
-    {"Artworks\\vd-nopalum-4ep-Main.PNG", Keying::Keyed, IfMissing::Stops, nullptr, true, 341, 341},
+    {"Artworks\\vd-nopalum-1erp-fond.jpg", Keying::Opaque, nullptr, false, 0, 0},
+    {"Artworks\\vd-nopalum-fondfrigo.jpg", Keying::Opaque, nullptr, false, 0, 0},
+    {"Artworks\\vd-nopalum-3ep-fond.jpg", Keying::Opaque, nullptr, false, 0, 0},
+    {"Artworks\\vd-nopalum-5ep-lum.jpg", Keying::Opaque, nullptr, false, 0, 0},
+    {"Artworks\\vd-nopalum-nopalumslogan.jpg", Keying::Opaque, nullptr, false, 0, 0},
+    {"Artworks\\bonanniv.jpg", Keying::Opaque, nullptr, false, 0, 0},
+    {"Artworks\\vd-nopalum-1erp-01.png", Keying::Keyed, "intro", true, 0, 0},
+    {"Artworks\\vd-nopalum-1erp-02.png", Keying::Keyed, "intro", true, 0, 0},
+    {"Artworks\\vd-nopalum-1erp-03.png", Keying::Keyed, "intro", true, 0, 0},
+    {"Artworks\\vd-nopalum-1erp-04.png", Keying::Keyed, "intro", true, 0, 0},
+    {"Artworks\\vd-nopalum-1erp-05.png", Keying::Keyed, "intro", true, 0, 0},
+    {"Artworks\\vd-nopalum-1erp-06.png", Keying::Keyed, "intro", true, 0, 0},
+    {"Artworks\\vd-nopalum-1erp-07.png", Keying::Keyed, "intro", true, 0, 0},
+    {"Artworks\\vd-nopalum-2ep-base.png", Keying::Keyed, "visitor", true, 150, 330},
+    {"Artworks\\vd-nopalum-2ep-marche01.png", Keying::Keyed, "visitor", true, 151, 330},
+    {"Artworks\\vd-nopalum-2ep-marche02.png", Keying::Keyed, "visitor", true, 151, 330},
+    {"Artworks\\vd-nopalum-2ep-marche04.png", Keying::Keyed, "visitor", true, 151, 330},
+    {"Artworks\\vd-nopalum-2ep-marche05.png", Keying::Keyed, "visitor", true, 151, 330},
+    {"Artworks\\vd-nopalum-2ep-bla01.png", Keying::Keyed, "visitor", true, 150, 330},
+    {"Artworks\\vd-nopalum-2ep-bla02.png", Keying::Keyed, "visitor", true, 150, 330},
+    {"Artworks\\vd-nopalum-2ep-bla03.png", Keying::Keyed, "visitor", true, 150, 330},
+    {"Artworks\\vd-nopalum-2ep-bla04.png", Keying::Keyed, "visitor", true, 150, 330},
+    {"Artworks\\vd-nopalum-2ep-bla05.png", Keying::Keyed, "visitor", true, 150, 330},
+    {"Artworks\\vd-nopalum-2ep-brr01.png", Keying::Keyed, "visitor", true, 150, 330},
+    {"Artworks\\vd-nopalum-2ep-brr02.png", Keying::Keyed, "visitor", true, 150, 330},
+    {"Artworks\\vd-nopalum-2ep-brr03.png", Keying::Keyed, "visitor", true, 150, 330},
+    {"Artworks\\vd-nopalum-2ep-brr04.png", Keying::Keyed, "visitor", true, 150, 330},
+    {"Artworks\\vd-nopalum-2ep-brr05.png", Keying::Keyed, "visitor", true, 150, 330},
+    {"Artworks\\vd-nopalum-2ep-yeuxrk01.png", Keying::Unkeyed, "eyes", true, 330, 152},
+    {"Artworks\\vd-nopalum-2ep-yeuxrk02.png", Keying::Unkeyed, "eyes", true, 330, 152},
+    {"Artworks\\vd-nopalum-2ep-yeuxrk03.png", Keying::Unkeyed, "eyes", true, 330, 152},
+    {"Artworks\\vd-nopalum-2ep-yeuxrk04.png", Keying::Unkeyed, "eyes", true, 330, 152},
+    {"Artworks\\vd-nopalum-2ep-yeuxrk05.png", Keying::Unkeyed, "eyes", true, 330, 152},
+    {"Artworks\\vd-nopalum-2ep-yeuxrk06.png", Keying::Unkeyed, "eyes", true, 330, 152},
+    {"Artworks\\vd-nopalum-2ep-yeuxrk07.png", Keying::Unkeyed, "eyes", true, 330, 152},
+    {"Artworks\\vd-nopalum-3ep-main.png", Keying::Keyed, nullptr, true, 49, 49},
+    {"Artworks\\vd-nopalum-4ep-Main.PNG", Keying::Keyed, nullptr, true, 341, 341},
 };
 
 // Where the unkeyed eyes are drawn over the kitchen, and the kitchen itself.

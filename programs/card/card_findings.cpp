@@ -18,19 +18,18 @@ void Add(std::vector<Finding>& findings, Severity severity, const std::string& f
 
 void PictureFindings(const PictureReport& report, std::vector<Finding>& findings) {
   const CardPicture& picture = *report.picture;
-  const Severity ifMissing =
-      picture.ifMissing == IfMissing::Stops ? Severity::Error : Severity::Warning;
-  const char* consequence = picture.ifMissing == IfMissing::Stops
-                                ? "the show stops with an error box"
-                                : "the show passes over it and the picture is left out";
   if (!report.found) {
-    Add(findings, ifMissing, picture.path, Format("missing: %s", consequence));
+    Add(findings, Severity::Error, picture.path, "missing: the show stops with an error box");
     return;
   }
   if (!report.decoded) {
-    Add(findings, ifMissing, picture.path,
-        Format("does not decode (%s): %s", report.message.c_str(), consequence));
+    Add(findings, Severity::Error, picture.path,
+        "does not decode (" + report.message + "): the show stops with an error box");
     return;
+  }
+  if (report.truncated) {
+    Add(findings, Severity::Warning, picture.path,
+        "ends before its end-of-image marker: the picture is cut off (grey below)");
   }
   if (!report.message.empty()) {
     Add(findings, Severity::Warning, picture.path, "the loader said: " + report.message);

@@ -1,7 +1,8 @@
 // The card checker: every file of a card through our own loaders and audio library, measured
 // against what the show expects, and the show's length beat by beat, worked out from the files.
 //
-// Contract: CardChecker makes the card's folder the working directory and installs its own host,
+// Contract: CardChecker makes the card's folder (an existing folder, else the constructor throws
+// std::filesystem::filesystem_error) the working directory and installs its own host,
 // DirectDraw object and audio library for its lifetime (one at a time per process; nothing else
 // may have a host installed meanwhile); the destructor puts the previous working directory back
 // and uninstalls them. Times are in seconds unless named ms. A check never throws: a file that

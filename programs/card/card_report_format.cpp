@@ -43,6 +43,7 @@ std::string PictureLine(const PictureReport& picture) {
   if (!picture.found) return "missing";
   if (!picture.decoded) return "does not decode";
   std::string line = Format("%d x %d", picture.width, picture.height);
+  if (picture.truncated) line += ", cut short";
   if (picture.picture->keying == Keying::Keyed) {
     line += Format(", key %d px, fringe %d px", picture.keyPixels, picture.fringePixels);
   }

@@ -1,6 +1,7 @@
-// The default card's sounds, through our audio library: every clip opens, plays to its end and
-// is trimmed of silence at both ends; the module loads, loops without a gap and plays under the
-// voices. A second player, openmpt123, checks the module our XM writer made.
+// The default card's sounds, through our audio library as the card checker plays them: every
+// clip opens, plays to its end and is trimmed of silence at both ends; the module loads, loops
+// without a gap and plays under the voices. A second player, openmpt123, checks the module our XM
+// writer made.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,81 +12,25 @@
 #include <string>
 #include <vector>
 
-#include "platform/audio/bass.h"
-#include "tests/support/audio_library.h"
+#include "programs/card/card_check.h"
 #include "tests/support/card_files.h"
 #include "tests/support/case_name.h"
-#include "tests/support/recording_host.h"
 
 namespace nl::test {
 namespace {
 
 constexpr double kRate = 44100.0;
-constexpr std::uint32_t kBlock = 441;  // 10 ms
-constexpr float kAudible = 0.02f;
-
-// Interleaved stereo samples and what the tests read from them.
-struct Sound {
-  std::vector<float> samples;
-
-  double Seconds() const { return samples.size() / 2 / kRate; }
-  double FirstAudible() const {
-    auto it = std::find_if(samples.begin(), samples.end(),
-                           [](float s) { return std::fabs(s) > kAudible; });
-    return (it - samples.begin()) / 2 / kRate;
-  }
-  double LastAudible() const {
-    auto it = std::find_if(samples.rbegin(), samples.rend(),
-                           [](float s) { return std::fabs(s) > kAudible; });
-    return (samples.rend() - it) / 2 / kRate;
-  }
-  float Peak() const {
-    float peak = 0;
-    for (float s : samples) peak = std::max(peak, std::fabs(s));
-    return peak;
-  }
-  double Rms(double from = 0, double to = 1e9) const {
-    const std::size_t begin = std::min(samples.size(), static_cast<std::size_t>(from * kRate) * 2);
-    const std::size_t end = std::min(samples.size(), static_cast<std::size_t>(to * kRate) * 2);
-    double sum = 0;
-    for (std::size_t i = begin; i < end; ++i) sum += double{samples[i]} * samples[i];
-    return end > begin ? std::sqrt(sum / (end - begin)) : 0;
-  }
-  // The quietest stretch of `window` seconds between two times.
-  double QuietestWindow(double from, double to, double window) const {
-    double quietest = 1e9;
-    for (double t = from; t + window <= to; t += window) {
-      quietest = std::min(quietest, Rms(t, t + window));
-    }
-    return quietest;
-  }
-};
-
-// Mixes until the channel stops or `limitSeconds` have been mixed.
-Sound Play(RecordingHost& host, DWORD channel, double limitSeconds) {
-  host.Forget();
-  while (BASS_ChannelIsActive(channel) == BASS_ACTIVE_PLAYING &&
-         host.Samples().size() / 2 < limitSeconds * kRate) {
-    host.Mix(kBlock);
-  }
-  return Sound{host.Samples()};
-}
 
 class CardSounds : public testing::Test {
  protected:
-  Sound PlayClip(const char* path) {
-    HSTREAM clip = BASS_StreamCreateFile(FALSE, path, 0, 0, BASS_MP3_SETPOS);
-    EXPECT_NE(clip, 0u) << path << ": error " << BASS_ErrorGetCode();
-    if (clip == 0) return {};
-    EXPECT_TRUE(BASS_StreamPlay(clip, FALSE, 0));
-    Sound sound = Play(host_, clip, 120);
-    EXPECT_EQ(BASS_ChannelIsActive(clip), BASS_ACTIVE_STOPPED) << path << " does not end";
-    return sound;
+  card::SoundReport PlayClip(const char* path) {
+    card::SoundReport clip = checker_.Clip(path);
+    EXPECT_TRUE(clip.decoded) << path << ": error " << clip.errorCode;
+    EXPECT_TRUE(clip.ended) << path << " does not end";
+    return clip;
   }
 
-  InCardDir inCard_;
-  RecordingHost host_;
-  LibraryOn library_{host_};
+  card::CardChecker checker_{CardDir()};
 };
 
 struct Clip {
@@ -102,13 +47,13 @@ class EachCardClip : public CardSounds, public testing::WithParamInterface<Clip>
 // A beat lasts as long as its clip: silence at either end would hold the picture still.
 TEST_P(EachCardClip, PlaysToItsEndTrimmedOfSilence) {
   const Clip& clip = GetParam();
-  Sound sound = PlayClip(clip.path);
-  ASSERT_FALSE(sound.samples.empty());
-  EXPECT_GE(sound.Seconds(), clip.shortest);
-  EXPECT_LE(sound.Seconds(), clip.longest);
-  EXPECT_GT(sound.Peak(), 0.3f) << "hardly audible";
-  EXPECT_LT(sound.FirstAudible(), 0.15) << "silence before the sound";
-  EXPECT_GT(sound.LastAudible(), sound.Seconds() - 0.25) << "silence after the sound";
+  const card::SoundReport sound = PlayClip(clip.path);
+  ASSERT_TRUE(sound.decoded);
+  EXPECT_GE(sound.seconds, clip.shortest);
+  EXPECT_LE(sound.seconds, clip.longest);
+  EXPECT_GT(sound.peak, 0.3) << "hardly audible";
+  EXPECT_LT(sound.leadSilence, card::kLeadSilenceLimit) << "silence before the sound";
+  EXPECT_LT(sound.tailSilence, card::kTailSilenceLimit) << "silence after the sound";
 }
 
 std::vector<Clip> AllClips() {
@@ -124,19 +69,40 @@ INSTANTIATE_TEST_SUITE_P(Card, EachCardClip, testing::ValuesIn(AllClips()), Case
 constexpr double kMusicSeconds = 100;
 
 TEST_F(CardSounds, TheMusicLoopsWithoutAGapAndPlaysUnderTheVoices) {
-  HMUSIC music = BASS_MusicLoad(FALSE, kCardMusic, 0, 0, BASS_MUSIC_RAMP | BASS_MUSIC_LOOP);
-  ASSERT_NE(music, 0u) << "error " << BASS_ErrorGetCode();
-  ASSERT_TRUE(BASS_MusicPlay(music));
-  Sound tune = Play(host_, music, kMusicSeconds);
-  EXPECT_EQ(BASS_ChannelIsActive(music), BASS_ACTIVE_PLAYING) << "the music stopped";
-  ASSERT_GE(tune.Seconds(), kMusicSeconds);
-  EXPECT_GT(tune.QuietestWindow(0, kMusicSeconds, 0.1), 0.002) << "a silent gap in the music";
+  const card::MusicReport tune = checker_.Music(kMusicSeconds);
+  ASSERT_TRUE(tune.loaded) << "error " << tune.errorCode;
+  EXPECT_TRUE(tune.playsOn) << "the music stopped";
+  ASSERT_GE(tune.loopedSeconds, kMusicSeconds);
+  EXPECT_GT(tune.quietestWindow, 0.002) << "a silent gap in the music";
 
+  // The music goes on playing under the voices, as in the show.
   double quietestVoice = 1e9;
   for (const char* voice : kCardVoices)
-    quietestVoice = std::min(quietestVoice, PlayClip(voice).Rms());
-  EXPECT_LT(tune.Rms(), quietestVoice * 0.6) << "the music covers the voices";
+    quietestVoice = std::min(quietestVoice, PlayClip(voice).rms);
+  EXPECT_LT(tune.rms, quietestVoice * 0.6) << "the music covers the voices";
 }
+
+// Interleaved stereo samples from the second player, and what the tests read from them.
+struct Sound {
+  std::vector<float> samples;
+
+  double Seconds() const { return samples.size() / 2 / kRate; }
+  double Rms(double from, double to) const {
+    const std::size_t begin = std::min(samples.size(), static_cast<std::size_t>(from * kRate) * 2);
+    const std::size_t end = std::min(samples.size(), static_cast<std::size_t>(to * kRate) * 2);
+    double sum = 0;
+    for (std::size_t i = begin; i < end; ++i) sum += double{samples[i]} * samples[i];
+    return end > begin ? std::sqrt(sum / (end - begin)) : 0;
+  }
+  // The quietest stretch of `window` seconds between two times.
+  double QuietestWindow(double from, double to, double window) const {
+    double quietest = 1e9;
+    for (double t = from; t + window <= to; t += window) {
+      quietest = std::min(quietest, Rms(t, t + window));
+    }
+    return quietest;
+  }
+};
 
 // --- the second player ---
 

@@ -1,0 +1,126 @@
+// The card checker: every file of a card through our own loaders and audio library, measured
+// against what the show expects, and the show's length beat by beat, worked out from the files.
+//
+// Contract: CardChecker makes the card's folder (an existing folder, else the constructor throws
+// std::filesystem::filesystem_error) the working directory and installs its own host,
+// DirectDraw object and audio library for its lifetime (one at a time per process; nothing else
+// may have a host installed meanwhile); the destructor puts the previous working directory back
+// and uninstalls them. Times are in seconds unless named ms. A check never throws: a file that
+// is missing or does not decode is reported, with the message our loaders gave.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "programs/card/card_files.h"
+
+namespace nl::card {
+
+enum class Severity { Note, Warning, Error };
+
+struct Finding {
+  Severity severity;
+  std::string file;  // the Windows path the show opens, or "" for the card as a whole
+  std::string what;  // a short sentence
+};
+
+struct PictureReport {
+  const CardPicture* picture = nullptr;
+  bool found = false;
+  bool decoded = false;
+  std::string message;     // the loader's message or box when it failed
+  bool truncated = false;  // a JPEG without its end-of-image marker: decoded, cut short
+  int width = 0, height = 0;
+  int keyPixels = 0;               // pixels of the exact key colour 0xFF00FF
+  int nearKeyPixels = 0;           // near-magenta pixels that are not the key, anywhere
+  int fringePixels = 0;            // those of them next to a key pixel
+  int fringeX = -1, fringeY = -1;  // the first fringe pixel (else near-key), rows top to bottom
+  int edgeDifference = -1;         // unkeyed pictures: the largest step from the kitchen, 0..255
+};
+
+struct SoundReport {
+  std::string path;
+  bool found = false;
+  bool decoded = false;
+  int errorCode = 0;       // the audio library's error when it did not open
+  bool ended = true;       // stopped by itself within the time allowed
+  double seconds = 0;      // how long it plays
+  double leadSilence = 0;  // before the first audible sample
+  double tailSilence = 0;  // after the last audible sample
+  double peak = 0;         // 0..1
+  double rms = 0;
+};
+
+struct MusicReport {
+  bool found = false;
+  bool loaded = false;
+  int errorCode = 0;
+  double seconds = 0;         // one pass, without looping; 0 when it never stops
+  double loopedSeconds = 0;   // how long it was played looping, as the show plays it
+  bool playsOn = false;       // still playing after that
+  double quietestWindow = 0;  // RMS of the quietest 0.1 s while looping (a gap is ~0)
+  double rms = 0;
+};
+
+struct Beat {
+  int number;
+  std::string endsWhen;  // "clock", "frames", "clip" or "never"
+  const char* clip;      // the cue, or null
+  double ms;             // how long it lasts; the last beat: how long its song plays
+};
+
+struct CardReport {
+  std::filesystem::path dir;
+  std::vector<PictureReport> pictures;
+  std::vector<SoundReport> clips;  // the 17 voices in play order, then the song
+  MusicReport music;
+  std::vector<Beat> beats;
+  double showMs = 0;  // from the first frame to the end of the closing song
+  std::vector<Finding> findings;
+
+  bool HasErrors() const;
+  bool HasWarnings() const;
+  // 0: the card plays as intended (warnings allowed); 1: the show stops with an error box.
+  int ExitCode() const { return HasErrors() ? 1 : 0; }
+};
+
+// What counts as a fault; the defaults are what the default card is made to.
+inline constexpr int kEdgeTolerance = 6;           // eyes patch against the kitchen, per channel
+inline constexpr double kLeadSilenceLimit = 0.15;  // seconds before a clip's sound starts
+inline constexpr double kTailSilenceLimit = 0.25;  // seconds after it ends
+inline constexpr double kAudible = 0.02;           // sample level that counts as sound
+inline constexpr double kClipLimitSeconds = 120;   // a clip still playing then never ends
+inline constexpr double kMusicLimitSeconds = 600;
+
+class CardChecker {
+ public:
+  explicit CardChecker(const std::filesystem::path& dir);
+  ~CardChecker();
+  CardChecker(const CardChecker&) = delete;
+  CardChecker& operator=(const CardChecker&) = delete;
+
+  PictureReport Picture(const CardPicture& picture);
+  // The eyes patch edges against the kitchen, filled into an unkeyed picture's report.
+  void CompareWithKitchen(PictureReport& eyes);
+  SoundReport Clip(const char* path);
+  // loopSeconds: how long to play it looping; at least one pass and 5 s more are always played.
+  MusicReport Music(double loopSeconds = 100);
+
+  // Every check, the beats and the findings.
+  CardReport All();
+
+ private:
+  struct World;
+  std::unique_ptr<World> world_;
+  std::filesystem::path dir_;
+};
+
+// The findings of a report's measurements, in file order (All() fills them in).
+std::vector<Finding> FindingsOf(const CardReport& report);
+// The beats from the clips' lengths: clip beats last their clip, clock beats 3000 ms, counted
+// beats their frames at 60 Hz.
+std::vector<Beat> BeatsOf(const std::vector<SoundReport>& clips);
+
+}  // namespace nl::card

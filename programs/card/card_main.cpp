@@ -1,0 +1,85 @@
+// nopalum-card: tools for people who make their own card.
+//   check DIR [--json]  every file of the card through our loaders and audio library, against
+//                       what the show expects; exit 0 when it plays as intended (warnings
+//                       allowed), 1 when the show would stop with an error box
+//   new DIR             the default card copied into DIR, to start from
+// A usage mistake exits with 2.
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "programs/card/card_check.h"
+#include "programs/card/card_new.h"
+#include "programs/card/card_report_format.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: nopalum-card check DIR [--json]\n"
+    "       nopalum-card new DIR\n"
+    "  check   reads every file of the card in DIR as the show would and tells what is missing,\n"
+    "          what does not decode and what will not look or sound as meant, then how long\n"
+    "          each beat of the show lasts. Exit code 0: the card plays (warnings allowed);\n"
+    "          1: the show would stop with an error box.\n"
+    "  --json  the report as one JSON object instead of a table\n"
+    "  new     copies the default card into DIR (a new or empty folder) to start from\n";
+
+int Usage(const char* problem) {
+  if (problem != nullptr) std::fprintf(stderr, "nopalum-card: %s\n", problem);
+  std::fputs(kUsage, problem != nullptr ? stderr : stdout);
+  return problem != nullptr ? 2 : 0;
+}
+
+int Check(const std::string& dir, bool json) {
+  std::error_code error;
+  if (!std::filesystem::is_directory(dir, error)) {
+    return Usage(("not a folder: " + dir).c_str());
+  }
+  nl::card::CardReport report;
+  {
+    nl::card::CardChecker checker(dir);
+    report = checker.All();
+  }
+  const std::string text = json ? nl::card::ReportAsJson(report) : nl::card::ReportAsTable(report);
+  std::fputs(text.c_str(), stdout);
+  return report.ExitCode();
+}
+
+int New(const std::string& dir) {
+  const std::string problem = nl::card::CopyCard(NL_DEFAULT_CARD_DIR, dir);
+  if (!problem.empty()) {
+    std::fprintf(stderr, "nopalum-card: %s\n", problem.c_str());
+    return 2;
+  }
+  std::printf(
+      "A new card in %s, a copy of the default one. Replace its pictures and sounds, keeping\n"
+      "their names, then: nopalum-card check %s\n",
+      dir.c_str(), dir.c_str());
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string_view> words(argv + 1, argv + argc);
+  bool json = false;
+  std::vector<std::string> rest;
+  for (std::string_view word : words) {
+    if (word == "--help" || word == "-h") return Usage(nullptr);
+    if (word == "--json") {
+      json = true;
+    } else if (word.starts_with("-")) {
+      return Usage(("unknown option " + std::string(word)).c_str());
+    } else {
+      rest.emplace_back(word);
+    }
+  }
+  if (rest.size() != 2) return Usage("a command and a folder are needed");
+  if (rest[0] == "check") return Check(rest[1], json);
+  if (json) return Usage("--json goes with check");
+  if (rest[0] == "new") return New(rest[1]);
+  return Usage(("unknown command " + rest[0]).c_str());
+}

@@ -1,0 +1,172 @@
+// The card report as a table and as JSON.
+#include "programs/card/card_report_format.h"
+
+#include <cstdio>
+
+#include "platform/runtime/runtime.h"
+#include "programs/card/format_text.h"
+
+namespace nl::card {
+namespace {
+
+const char* SeverityName(Severity severity) {
+  switch (severity) {
+    case Severity::Error:
+      return "error";
+    case Severity::Warning:
+      return "warning";
+    default:
+      return "note";
+  }
+}
+
+// The worst finding for one file: "ok", "warning" or "error".
+const char* Verdict(const CardReport& report, const std::string& file) {
+  const char* verdict = "ok";
+  for (const Finding& finding : report.findings) {
+    if (finding.file != file) continue;
+    if (finding.severity == Severity::Error) return "error";
+    if (finding.severity == Severity::Warning) verdict = "warning";
+  }
+  return verdict;
+}
+
+std::string Utf8(const std::string& windowsPath) {
+  return rt::Cp1252ToUtf8(windowsPath);
+}
+
+std::string Seconds(double seconds) {
+  return Format("%.2f s", seconds);
+}
+
+std::string PictureLine(const PictureReport& picture) {
+  if (!picture.found) return "missing";
+  if (!picture.decoded) return "does not decode";
+  std::string line = Format("%d x %d", picture.width, picture.height);
+  if (picture.truncated) line += ", cut short";
+  if (picture.picture->keying == Keying::Keyed) {
+    line += Format(", key %d px, fringe %d px", picture.keyPixels, picture.fringePixels);
+  }
+  if (picture.edgeDifference >= 0) line += Format(", edge step %d", picture.edgeDifference);
+  return line;
+}
+
+std::string ClipLine(const SoundReport& clip) {
+  if (!clip.found) return "missing";
+  if (!clip.decoded) return Format("does not decode (error %d)", clip.errorCode);
+  return Format("%.2f s, silence %.2f s before, %.2f s after, peak %.2f", clip.seconds,
+                clip.leadSilence, clip.tailSilence, clip.peak);
+}
+
+std::string MusicLine(const MusicReport& music) {
+  if (!music.found) return "missing";
+  if (!music.loaded) return Format("does not load (error %d)", music.errorCode);
+  return Format("%.2f s a pass, %s after %.0f s looping", music.seconds,
+                music.playsOn ? "still playing" : "stopped", music.loopedSeconds);
+}
+
+// Pads a UTF-8 text with spaces to `columns` characters.
+std::string Padded(const std::string& text, std::size_t columns) {
+  std::size_t characters = 0;
+  for (const char c : text) characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  return text + std::string(characters < columns ? columns - characters : 1, ' ');
+}
+
+std::string Row(const char* verdict, const std::string& file, const std::string& what) {
+  return Padded(verdict, 9) + Padded(file, 43) + what + "\n";
+}
+
+std::string Quoted(const std::string& text) {
+  std::string out = "\"";
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (byte < 0x20) {
+      out += Format("\\u%04x", byte);
+    } else {
+      out += c;
+    }
+  }
+  return out + "\"";
+}
+
+}  // namespace
+
+std::string ReportAsTable(const CardReport& report) {
+  std::string out = "Card " + report.dir.string() + "\n\n";
+  out += Row("status", "file", "what our loaders read");
+  for (const PictureReport& picture : report.pictures) {
+    out += Row(Verdict(report, picture.picture->path), Utf8(picture.picture->path),
+               PictureLine(picture));
+  }
+  for (const SoundReport& clip : report.clips) {
+    out += Row(Verdict(report, clip.path), Utf8(clip.path), ClipLine(clip));
+  }
+  out += Row(Verdict(report, kCardMusic), kCardMusic, MusicLine(report.music));
+
+  out += "\nbeat  ends by   lasts      cue\n";
+  for (const Beat& beat : report.beats) {
+    out += Format("%4d  %-7s %9s  ", beat.number, beat.endsWhen.c_str(),
+                  Seconds(beat.ms / 1000).c_str()) +
+           (beat.clip ? Utf8(beat.clip) : std::string()) + "\n";
+  }
+  out += "The show lasts " + Seconds(report.showMs / 1000) +
+         " to the end of its song; the last picture then stays until Escape.\n\n";
+
+  int errors = 0, warnings = 0;
+  for (const Finding& finding : report.findings) {
+    (finding.severity == Severity::Error ? errors : warnings) += 1;
+    out += Format("%s: %s: %s\n", SeverityName(finding.severity), Utf8(finding.file).c_str(),
+                  finding.what.c_str());
+  }
+  out += Format("%d error(s), %d warning(s): %s\n", errors, warnings,
+                errors > 0 ? "the show will stop with an error box" : "the card plays as intended");
+  return out;
+}
+
+std::string ReportAsJson(const CardReport& report) {
+  std::string out = "{\"card\":" + Quoted(report.dir.string()) + ",\"pictures\":[";
+  for (std::size_t i = 0; i < report.pictures.size(); ++i) {
+    const PictureReport& p = report.pictures[i];
+    out += Format(
+        "%s{\"file\":%s,\"status\":\"%s\",\"found\":%s,\"decoded\":%s,\"width\":%d,\"height\":%d,"
+        "\"keyPixels\":%d,\"fringePixels\":%d,\"fringeFirst\":[%d,%d],\"edgeStep\":%d}",
+        i ? "," : "", Quoted(Utf8(p.picture->path)).c_str(), Verdict(report, p.picture->path),
+        p.found ? "true" : "false", p.decoded ? "true" : "false", p.width, p.height, p.keyPixels,
+        p.fringePixels, p.fringeX, p.fringeY, p.edgeDifference);
+  }
+  out += "],\"clips\":[";
+  for (std::size_t i = 0; i < report.clips.size(); ++i) {
+    const SoundReport& c = report.clips[i];
+    out += Format(
+        "%s{\"file\":%s,\"status\":\"%s\",\"found\":%s,\"decoded\":%s,\"error\":%d,"
+        "\"seconds\":%.3f,\"leadSilence\":%.3f,\"tailSilence\":%.3f,\"peak\":%.3f}",
+        i ? "," : "", Quoted(Utf8(c.path)).c_str(), Verdict(report, c.path),
+        c.found ? "true" : "false", c.decoded ? "true" : "false", c.errorCode, c.seconds,
+        c.leadSilence, c.tailSilence, c.peak);
+  }
+  const MusicReport& m = report.music;
+  out += Format(
+      "],\"music\":{\"file\":%s,\"status\":\"%s\",\"found\":%s,\"loaded\":%s,\"seconds\":%.3f,"
+      "\"loops\":%s},\"beats\":[",
+      Quoted(kCardMusic).c_str(), Verdict(report, kCardMusic), m.found ? "true" : "false",
+      m.loaded ? "true" : "false", m.seconds, m.playsOn ? "true" : "false");
+  for (std::size_t i = 0; i < report.beats.size(); ++i) {
+    const Beat& b = report.beats[i];
+    out +=
+        Format("%s{\"beat\":%d,\"endsBy\":\"%s\",\"ms\":%.1f,\"clip\":%s}", i ? "," : "", b.number,
+               b.endsWhen.c_str(), b.ms, b.clip ? Quoted(Utf8(b.clip)).c_str() : "null");
+  }
+  out += Format("],\"showMs\":%.1f,\"findings\":[", report.showMs);
+  for (std::size_t i = 0; i < report.findings.size(); ++i) {
+    const Finding& f = report.findings[i];
+    out += Format("%s{\"severity\":\"%s\",\"file\":%s,\"what\":%s}", i ? "," : "",
+                  SeverityName(f.severity), Quoted(Utf8(f.file)).c_str(), Quoted(f.what).c_str());
+  }
+  out += Format("],\"exitCode\":%d}\n", report.ExitCode());
+  return out;
+}
+
+}  // namespace nl::card

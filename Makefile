@@ -5,6 +5,9 @@
 #   make debug   a debug build in build/debug
 #   make card    regenerates the default card from its sources in tools/card
 #   make bench   builds and runs the benchmarks
+#   make install installs the programs, the default card, a desktop entry, the icon and the man
+#                pages under PREFIX (default /usr/local); DESTDIR is honoured
+#   make package builds the Debian package build/package/nopalum_<version>_<arch>.deb
 #   make format  formats the C++ sources (.clang-format); make format-check only checks them
 
 JOBS   ?= $(shell nproc)
@@ -12,6 +15,8 @@ CMAKE  ?= cmake
 RELEASE = build/release
 ASAN    = build/asan
 DEBUG   = build/debug
+INSTALL_BUILD = build/install-build
+PREFIX ?= /usr/local
 
 # What building and playing the card needs; the tests, benchmarks and checks need the rest.
 RUN_DEPS    = cmake make g++ pkg-config \
@@ -20,6 +25,7 @@ RUN_DEPS    = cmake make g++ pkg-config \
 FORMAT_DEPS = git clang-format
 TEST_DEPS   = clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev libpixman-1-dev \
               xvfb xauth xdotool x11-utils imagemagick openmpt123 $(FORMAT_DEPS)
+TEST_DEPS  += desktop-file-utils groff-base
 DEPS        = $(RUN_DEPS) $(TEST_DEPS)
 CARD_DEPS = python3 python3-pil espeak-ng lame sox
 BENCH_DEPS = ffmpeg
@@ -68,6 +74,20 @@ format:
 format-check:
 	@./tools/install-deps.sh $(FORMAT_DEPS)
 	./tools/format.sh
+
+# The programs alone, optimised, without tests or benchmarks, for installing and packaging.
+.PHONY: install-build install package
+install-build: run-deps
+	$(CMAKE) -S . -B $(INSTALL_BUILD) -DCMAKE_BUILD_TYPE=Release -DNL_TESTS=OFF -DNL_BENCH=OFF \
+	         -DCMAKE_INSTALL_PREFIX="$(PREFIX)"
+	$(CMAKE) --build $(INSTALL_BUILD) -j$(JOBS)
+
+install: install-build
+	DESTDIR="$(DESTDIR)" $(CMAKE) --install $(INSTALL_BUILD)
+
+package: install-build
+	cpack --config $(INSTALL_BUILD)/CPackConfig.cmake -B build/package
+	@ls build/package/nopalum_*.deb
 
 clean:
 	rm -rf build

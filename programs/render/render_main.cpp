@@ -41,8 +41,21 @@ constexpr const char* kUsage =
     "  --no-audio          no usable sound device\n"
     "The show's last picture stays until Escape: without --escape-at-ms it never ends.\n";
 
+// The card played without --card: the one installed beside the program
+// (<prefix>/bin/../share/nopalum/card) when there is one, else the source tree's card/.
+std::string DefaultCardDir() {
+  std::error_code error;
+  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (!error) {
+    const std::filesystem::path installed =
+        program.parent_path().parent_path() / "share" / "nopalum" / "card";
+    if (std::filesystem::is_directory(installed, error)) return installed.string();
+  }
+  return NL_DEFAULT_CARD_DIR;
+}
+
 struct Options {
-  std::string card = NL_DEFAULT_CARD_DIR;
+  std::string card = DefaultCardDir();
   std::string trace;
   std::string frames;
   std::string wav;

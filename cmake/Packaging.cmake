@@ -1,0 +1,25 @@
+# `make package`: a Debian package of what `make install` installs (packaging/CMakeLists.txt),
+# under /usr, written by CPack. Its Depends names the Debian 12 packages of the shared libraries
+# the programs link (the versions dpkg-shlibdeps finds for them) and zlib under libpng, so that
+# `apt-get install ./nopalum_*.deb` pulls in what the card needs; tests/packaging checks the list
+# against the libraries the built programs actually need.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME nopalum)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_CONTACT "Nopa Lum! developers <nopalum@example.org>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "birthday card that plays itself")
+set(CPACK_PACKAGE_DESCRIPTION
+    "Nopa Lum! plays a short cartoon full screen or in a window: a visitor talks with a pair of
+eyes inside a fridge, a hand reaches out, little lights fly, and a birthday song closes the show.
+It comes with nopalum-render, which plays the card without a window and writes its frames, sound
+and trace.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION games)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "libc6 (>= 2.34), libgcc-s1 (>= 3.0), libstdc++6 (>= 11), libsdl2-2.0-0 (>= 2.0.18), \
+libjpeg62-turbo (>= 1.3.1), libpng16-16 (>= 1.6.2-1), zlib1g, libopenmpt0 (>= 0.3.0), \
+libmpg123-0 (>= 1.28.0), libsyn123-0 (>= 1.26.0)")
+include(CPack)

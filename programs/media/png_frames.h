@@ -1,4 +1,10 @@
-// Writes presented frames as numbered PNG files (000001.png, 000002.png, ...) into a folder.
+// Writes presented frames as numbered PNG files (000001.png, 000002.png, ...) into a folder,
+// quickly: fast compression, and a frame identical to the one before it becomes a hard link to
+// that file (a copy where the file system has no links).
+//
+// Contract: the pixels of every file are exactly the frame's. Write returns false, with the
+// message in Problem() (naming the file and what failed), when a file cannot be written; the
+// file that failed is removed.
 #pragma once
 
 #include <cstdint>
@@ -11,13 +17,21 @@ class PngFrameWriter {
  public:
   explicit PngFrameWriter(std::string folder) : folder_(std::move(folder)) {}
 
-  // XRGB8888 pixels; returns false (and says why on stderr) when the file cannot be written.
+  // XRGB8888 pixels.
   bool Write(std::uint64_t number, const std::uint32_t* pixels, int width, int height,
              int pitchBytes);
+  const std::string& Problem() const { return problem_; }
 
  private:
+  std::string PathOf(std::uint64_t number) const;
+  bool Encode(const std::string& path, int width, int height);
+  bool Repeat(const std::string& path);
+
   std::string folder_;
-  std::vector<std::uint8_t> rgb_;  // one picture, 3 bytes a pixel, reused
+  std::vector<std::uint8_t> rgb_;       // this picture, 3 bytes a pixel, reused
+  std::vector<std::uint8_t> previous_;  // the picture of the previous file
+  std::string previousPath_;
+  std::string problem_;
 };
 
 }  // namespace nl::render

@@ -1,10 +1,9 @@
-// PNG files of presented frames through libpng, at zlib's fastest level with the Sub filter
-// (the show's pictures are flat areas and sharp edges: this keeps most of the size of the default
-// setting at a fraction of its time), and hard links for repeated pictures.
+// PNG files of presented frames through libpng, at zlib's fastest level and without row filters
+// (on the show's pictures, flat areas and sharp edges, filters cost time and gain nothing at that
+// level), and hard links for repeated pictures, found by comparing the frame with the previous.
 #include "programs/media/png_frames.h"
 
 #include <png.h>
-#include <zlib.h>
 
 #include <cerrno>
 #include <csetjmp>
@@ -31,8 +30,7 @@ bool WritePng(std::FILE* file, const std::uint8_t* rgb, int width, int height,
   }
   png_init_io(png, file);
   png_set_compression_level(png, 1);
-  png_set_compression_strategy(png, Z_RLE);
-  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
   png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
                PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE,
                PNG_FILTER_TYPE_BASE);
@@ -55,6 +53,38 @@ std::string PngFrameWriter::PathOf(std::uint64_t number) const {
 
 bool PngFrameWriter::Write(std::uint64_t number, const std::uint32_t* pixels, int width, int height,
                            int pitchBytes) {
+  std::string path = PathOf(number);
+  bool same = SameAsPrevious(pixels, width, height, pitchBytes) && !previousPath_.empty();
+  bool written = same ? Repeat(path) : Encode(path, pixels, width, height, pitchBytes);
+  if (!written) {
+    std::error_code ignored;
+    std::filesystem::remove(path, ignored);
+    return false;
+  }
+  previousPath_ = std::move(path);
+  return true;
+}
+
+// Compares with the previous frame's pixels and keeps this frame's for the next comparison.
+bool PngFrameWriter::SameAsPrevious(const std::uint32_t* pixels, int width, int height,
+                                    int pitchBytes) {
+  const std::size_t rowBytes = static_cast<std::size_t>(width) * 4;
+  bool same = width == previousWidth_ && height == previousHeight_;
+  previousWidth_ = width;
+  previousHeight_ = height;
+  previous_.resize(rowBytes * height);
+  for (int y = 0; y < height; ++y) {
+    const auto* row =
+        reinterpret_cast<const std::uint8_t*>(pixels) + static_cast<std::ptrdiff_t>(y) * pitchBytes;
+    std::uint8_t* kept = previous_.data() + rowBytes * y;
+    if (same && std::memcmp(kept, row, rowBytes) == 0) continue;
+    same = false;
+    std::memcpy(kept, row, rowBytes);
+  }
+  return same;
+}
+
+void PngFrameWriter::PackRgb(const std::uint32_t* pixels, int width, int height, int pitchBytes) {
   rgb_.resize(static_cast<std::size_t>(width) * height * 3);
   std::uint8_t* out = rgb_.data();
   for (int y = 0; y < height; ++y) {
@@ -67,20 +97,11 @@ bool PngFrameWriter::Write(std::uint64_t number, const std::uint32_t* pixels, in
       *out++ = static_cast<std::uint8_t>(row[x]);
     }
   }
-  std::string path = PathOf(number);
-  bool same = !previousPath_.empty() && previous_ == rgb_;
-  bool written = same ? Repeat(path) : Encode(path, width, height);
-  if (!written) {
-    std::error_code ignored;
-    std::filesystem::remove(path, ignored);
-    return false;
-  }
-  if (!same) previous_.swap(rgb_);
-  previousPath_ = std::move(path);
-  return true;
 }
 
-bool PngFrameWriter::Encode(const std::string& path, int width, int height) {
+bool PngFrameWriter::Encode(const std::string& path, const std::uint32_t* pixels, int width,
+                            int height, int pitchBytes) {
+  PackRgb(pixels, width, height, pitchBytes);
   std::error_code ignored;
   std::filesystem::remove(path, ignored);  // it may be a link to another frame of an earlier run
   errno = 0;

@@ -24,12 +24,16 @@ class PngFrameWriter {
 
  private:
   std::string PathOf(std::uint64_t number) const;
-  bool Encode(const std::string& path, int width, int height);
+  bool SameAsPrevious(const std::uint32_t* pixels, int width, int height, int pitchBytes);
+  void PackRgb(const std::uint32_t* pixels, int width, int height, int pitchBytes);
+  bool Encode(const std::string& path, const std::uint32_t* pixels, int width, int height,
+              int pitchBytes);
   bool Repeat(const std::string& path);
 
   std::string folder_;
   std::vector<std::uint8_t> rgb_;       // this picture, 3 bytes a pixel, reused
-  std::vector<std::uint8_t> previous_;  // the picture of the previous file
+  std::vector<std::uint8_t> previous_;  // the previous frame's pixels, 4 bytes a pixel
+  int previousWidth_ = 0, previousHeight_ = 0;
   std::string previousPath_;
   std::string problem_;
 };

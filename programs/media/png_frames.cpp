@@ -54,7 +54,7 @@ std::string PngFrameWriter::PathOf(std::uint64_t number) const {
 bool PngFrameWriter::Write(std::uint64_t number, const std::uint32_t* pixels, int width, int height,
                            int pitchBytes) {
   std::string path = PathOf(number);
-  bool same = SameAsPrevious(pixels, width, height, pitchBytes) && !previousPath_.empty();
+  bool same = repeated_.Check(pixels, width, height, pitchBytes) && !previousPath_.empty();
   bool written = same ? Repeat(path) : Encode(path, pixels, width, height, pitchBytes);
   if (!written) {
     std::error_code ignored;
@@ -63,25 +63,6 @@ bool PngFrameWriter::Write(std::uint64_t number, const std::uint32_t* pixels, in
   }
   previousPath_ = std::move(path);
   return true;
-}
-
-// Compares with the previous frame's pixels and keeps this frame's for the next comparison.
-bool PngFrameWriter::SameAsPrevious(const std::uint32_t* pixels, int width, int height,
-                                    int pitchBytes) {
-  const std::size_t rowBytes = static_cast<std::size_t>(width) * 4;
-  bool same = width == previousWidth_ && height == previousHeight_;
-  previousWidth_ = width;
-  previousHeight_ = height;
-  previous_.resize(rowBytes * height);
-  for (int y = 0; y < height; ++y) {
-    const auto* row =
-        reinterpret_cast<const std::uint8_t*>(pixels) + static_cast<std::ptrdiff_t>(y) * pitchBytes;
-    std::uint8_t* kept = previous_.data() + rowBytes * y;
-    if (same && std::memcmp(kept, row, rowBytes) == 0) continue;
-    same = false;
-    std::memcpy(kept, row, rowBytes);
-  }
-  return same;
 }
 
 void PngFrameWriter::PackRgb(const std::uint32_t* pixels, int width, int height, int pitchBytes) {

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "programs/media/repeated_frame.h"
+
 namespace nl::render {
 
 class PngFrameWriter {
@@ -24,16 +26,14 @@ class PngFrameWriter {
 
  private:
   std::string PathOf(std::uint64_t number) const;
-  bool SameAsPrevious(const std::uint32_t* pixels, int width, int height, int pitchBytes);
   void PackRgb(const std::uint32_t* pixels, int width, int height, int pitchBytes);
   bool Encode(const std::string& path, const std::uint32_t* pixels, int width, int height,
               int pitchBytes);
   bool Repeat(const std::string& path);
 
   std::string folder_;
-  std::vector<std::uint8_t> rgb_;       // this picture, 3 bytes a pixel, reused
-  std::vector<std::uint8_t> previous_;  // the previous frame's pixels, 4 bytes a pixel
-  int previousWidth_ = 0, previousHeight_ = 0;
+  std::vector<std::uint8_t> rgb_;  // this picture, 3 bytes a pixel, reused
+  nl::media::RepeatedFrame repeated_;
   std::string previousPath_;
   std::string problem_;
 };

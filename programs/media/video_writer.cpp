@@ -17,6 +17,8 @@ extern "C" {
 #include <filesystem>
 #include <vector>
 
+#include "programs/media/repeated_frame.h"
+
 namespace nl::media {
 namespace {
 
@@ -82,6 +84,7 @@ struct VideoWriter::State {
   AVFrame* picture = nullptr;  // the picture of the next video frame
   AVFrame* sound = nullptr;    // one audio encoder frame
   AVPacket* packet = nullptr;
+  RepeatedFrame repeated;                // a repeated picture is not converted again
   std::vector<std::uint8_t*> resampled;  // one plane (or one interleaved buffer) per channel
   int resampledCapacity = 0;
   std::uint64_t nextFrame = 0;    // video frames encoded
@@ -325,6 +328,7 @@ bool VideoWriter::State::EncodeSound(bool last) {
 
 std::unique_ptr<VideoWriter> VideoWriter::Open(const std::string& path, int width, int height,
                                                int scale, std::string& problem) {
+  av_log_set_level(AV_LOG_ERROR);  // the libraries' notes are not the user's business
   auto state = std::make_unique<State>();
   state->path = path;
   state->width = width;
@@ -356,6 +360,7 @@ bool VideoWriter::AddPicture(std::uint64_t frameIndex, const std::uint32_t* pixe
   if (s.failed) return false;
   if (frameIndex < s.nextFrame) frameIndex = s.nextFrame;  // two pictures at one blank: the later
   if (!s.EncodePictureUntil(frameIndex)) return false;
+  if (s.repeated.Check(pixels, s.width, s.height, pitchBytes)) return true;
   if (!s.Check(av_frame_make_writable(s.picture), "out of memory")) return false;
   const auto* source = reinterpret_cast<const std::uint8_t*>(pixels);
   sws_scale(s.scaler, &source, &pitchBytes, 0, s.height, s.picture->data, s.picture->linesize);

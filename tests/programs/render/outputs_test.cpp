@@ -92,6 +92,27 @@ TEST(RenderFrames, RepeatedPicturesAreLinksToTheFileBefore) {
   EXPECT_GT(links, 0);
 }
 
+// The progress line needs stderr on a terminal: `script` gives the render one.
+std::string OnATerminal(const std::string& arguments) {
+  std::string command =
+      "script -qec '" NL_RENDER_PATH " --escape-at-ms 4000 " + arguments + "' /dev/null";
+  std::string output;
+  if (std::FILE* pipe = ::popen(command.c_str(), "r")) {
+    char buffer[4096];
+    std::size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, got);
+    ::pclose(pipe);
+  }
+  return output;
+}
+
+TEST(RenderProgress, IsOneLineOnATerminalUnlessQuiet) {
+  std::string shown = OnATerminal("");
+  EXPECT_NE(shown.find("\rbeat  2 / 23"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("x real time"), std::string::npos) << shown;
+  EXPECT_EQ(OnATerminal("--quiet").find("beat"), std::string::npos);
+}
+
 enum class Target { FolderIsAFile, FullDisk, UnknownExtension, FramesFolderIsAFile };
 
 struct OutputFailure {

@@ -155,7 +155,8 @@ struct Outputs {
 // An output that cannot be written: nothing that looks complete is left (the writers remove
 // their partial file), and the process ends with 1.
 [[noreturn]] void OutputFailed(Outputs& outputs, const std::string& problem) {
-  std::fprintf(stderr, "\nnopalum-render: %s\n", problem.c_str());
+  if (nl::render::ProgressLine::StderrIsTerminal()) std::fputc('\n', stderr);  // below the line
+  std::fprintf(stderr, "nopalum-render: %s\n", problem.c_str());
   outputs.video.reset();
   std::exit(1);
 }

@@ -189,7 +189,7 @@ void Prepare(const Options& options, nl::host::HeadlessHost& host, Outputs& outp
   if (!options.trace.empty()) {
     std::FILE* trace = std::fopen(options.trace.c_str(), "w");
     if (trace == nullptr) {
-      Usage(("cannot write " + options.trace + ": " + std::strerror(errno)).c_str());
+      OutputFailed(outputs, "cannot write " + options.trace + ": " + std::strerror(errno));
     }
     nl::diag::TraceTo(trace);  // closed when the process ends
   }

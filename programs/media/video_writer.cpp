@@ -14,6 +14,7 @@ extern "C" {
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <filesystem>
 #include <vector>
 
@@ -203,6 +204,9 @@ bool VideoWriter::State::OpenAudio(const AVCodec* encoder, int rate) {
     return false;
   }
   audioCodec->bit_rate = 160000;
+  if (std::strcmp(encoder->name, "aac") == 0) {
+    av_opt_set(audioCodec->priv_data, "aac_coder", "fast", 0);  // the default costs a third more
+  }
   audioCodec->time_base = AVRational{1, rate};
   if ((format->oformat->flags & AVFMT_GLOBALHEADER) != 0) {
     audioCodec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;

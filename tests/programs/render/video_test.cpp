@@ -83,7 +83,8 @@ TEST_P(VideoExport, LastsAsLongAsTheShowPicturesAndSoundAlike) {
   std::vector<TraceEvent> frames = EventsNamed(run.trace, "frame");
   ASSERT_FALSE(frames.empty());
   const long blanks = BlankOf(frames.back()) + 1;  // up to the end of the last frame
-  const StreamInfo* video = StreamOfType(ProbeStreams(File()), "video");
+  const std::vector<StreamInfo> streams = ProbeStreams(File());
+  const StreamInfo* video = StreamOfType(streams, "video");
   ASSERT_NE(video, nullptr);
   EXPECT_LE(std::labs(video->packets - blanks), 1) << video->packets << " frames";
   const std::vector<std::int16_t> sound = DecodeSound(File());

@@ -21,10 +21,11 @@ PREFIX ?= /usr/local
 # What building and playing the card needs; the tests, benchmarks and checks need the rest.
 RUN_DEPS    = cmake make g++ pkg-config \
               libsdl2-dev libjpeg62-turbo-dev libpng-dev zlib1g-dev libopenmpt-dev libmpg123-dev \
-              xfonts-base
+              xfonts-base libavformat-dev libavcodec-dev libswscale-dev libswresample-dev \
+              libavutil-dev
 FORMAT_DEPS = git clang-format
 TEST_DEPS   = clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev libpixman-1-dev \
-              xvfb xauth xdotool x11-utils imagemagick openmpt123 $(FORMAT_DEPS)
+              xvfb xauth xdotool x11-utils imagemagick openmpt123 ffmpeg $(FORMAT_DEPS)
 TEST_DEPS  += desktop-file-utils groff-base
 DEPS        = $(RUN_DEPS) $(TEST_DEPS)
 CARD_DEPS = python3 python3-pil espeak-ng lame sox

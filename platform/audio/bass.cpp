@@ -24,6 +24,7 @@ using nl::audio::Mixer;
 thread_local int lastError = BASS_OK;
 // The library between BASS_Init and BASS_Free; the program's thread only.
 std::unique_ptr<Mixer> library;
+nl::audio::LibraryObserver* observer = nullptr;
 
 // Every operation ends through one of these two.
 template <typename T>
@@ -178,6 +179,7 @@ BOOL BASS_StreamPlay(HSTREAM handle, BOOL, DWORD) {
   const auto fault = nl::diag::FaultFor("BASS_StreamPlay");
   BOOL result = fault ? Fail<BOOL>(*fault) : PlayChannel(handle, ChannelKind::Stream);
   TraceCall("BASS_StreamPlay", handle);
+  if (observer != nullptr) observer->StreamPlayed(handle, result != FALSE);
   return result;
 }
 
@@ -194,4 +196,13 @@ DWORD BASS_ChannelIsActive(DWORD handle) {
     return Fail<DWORD>(BASS_ERROR_HANDLE, BASS_ACTIVE_STOPPED);
   }
   return Succeed<DWORD>(playing ? BASS_ACTIVE_PLAYING : BASS_ACTIVE_STOPPED);
+}
+
+void nl::audio::ObserveLibrary(LibraryObserver* newObserver) {
+  observer = newObserver;
+}
+
+bool nl::audio::ChannelSounding(DWORD handle) {
+  bool playing = false;
+  return library != nullptr && library->IsPlaying(handle, playing) && playing;
 }

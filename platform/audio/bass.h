@@ -21,6 +21,8 @@
 // - Faults: BASS_Init, BASS_MusicLoad, BASS_MusicPlay, BASS_StreamCreateFile, BASS_StreamPlay
 //   and BASS_ChannelIsActive fail with the injected error code (BASS_ChannelIsActive answering
 //   BASS_ACTIVE_STOPPED).
+// - Watching (nl::audio below) is for the program that hosts the show, never for the show: it
+//   sees streams played, and asks whether a channel sounds without letting time pass.
 #pragma once
 
 #include "platform/win32/win32_types.h"
@@ -63,3 +65,20 @@ int BASS_ErrorGetCode();
 BOOL BASS_MusicPlay(HMUSIC handle);
 BOOL BASS_StreamPlay(HSTREAM handle, BOOL flush, DWORD flags);
 DWORD BASS_ChannelIsActive(DWORD handle);
+
+namespace nl::audio {
+
+// Told after every BASS_StreamPlay: the handle as given and whether it plays now. One at a time;
+// null: none.
+class LibraryObserver {
+ public:
+  virtual ~LibraryObserver() = default;
+  virtual void StreamPlayed(DWORD handle, bool played) = 0;
+};
+void ObserveLibrary(LibraryObserver* observer);
+
+// Whether the channel still sounds: no poll, no time passes, no error code changes. False before
+// BASS_Init, after BASS_Free and for an unknown handle.
+bool ChannelSounding(DWORD handle);
+
+}  // namespace nl::audio

@@ -1,7 +1,8 @@
 // nopalum-render: the show on the headless host, in virtual time, as fast as the CPU allows.
 // It plays the card in a working directory, optionally writing the trace, every presented frame
-// as a PNG file and the mixed sound as a WAV file, with scripted Escape presses and injected
-// faults, and exits with the show's own exit code.
+// as a PNG file, the mixed sound as a WAV file and both as a video file, with scripted Escape
+// presses and injected faults, and exits with the show's own exit code. Without scripted Escape
+// presses it presses Escape itself one second after the closing song has finished.
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,6 +26,9 @@
 #include "platform/win32/win32_types.h"
 #include "programs/common/start_up.h"
 #include "programs/media/png_frames.h"
+#include "programs/media/video_writer.h"
+#include "programs/render/progress_line.h"
+#include "programs/render/show_watcher.h"
 
 namespace {
 
@@ -34,12 +39,20 @@ constexpr const char* kUsage =
     "  --trace FILE        one JSON object per line for every frame, blit and audio call\n"
     "  --frames DIR        every presented frame as DIR/000001.png, DIR/000002.png, ...\n"
     "  --wav FILE          the mixed sound, 16-bit stereo at 44100 Hz\n"
+    "  --video FILE        the pictures and the sound as a video at 60 frames a second:\n"
+    "                      FILE.mp4 (H.264 and AAC) or FILE.webm (VP9 and Opus)\n"
+    "  --scale N           the video's pictures N times as large (1, 2 or 3; default 1)\n"
+    "  --quiet             no progress line on a terminal\n"
     "  --escape-at-ms N    press Escape at virtual time N ms (may be given more than once)\n"
     "  --fail OP:N:CODE    the Nth call of platform operation OP fails with CODE: a number\n"
     "                      (decimal or 0x hex), a DirectDraw result (DDERR_SURFACELOST) or an\n"
     "                      audio library error (BASS_ERROR_FILEOPEN)\n"
     "  --no-audio          no usable sound device\n"
-    "The show's last picture stays until Escape: without --escape-at-ms it never ends.\n";
+    "Without --escape-at-ms the render ends by itself one second after the closing song.\n"
+    "Exit code: the show's own; 1 when an output cannot be written; 2 for a mistake here.\n";
+
+constexpr int kScreenWidth = 640, kScreenHeight = 480;
+constexpr std::uint32_t kAfterTheEndMs = 1000;
 
 // The card played without --card: the one installed beside the program
 // (<prefix>/bin/../share/nopalum/card) when there is one, else the source tree's card/.
@@ -59,12 +72,15 @@ struct Options {
   std::string trace;
   std::string frames;
   std::string wav;
+  std::string video;
+  int scale = 1;
+  bool quiet = false;
   std::vector<std::uint32_t> escapesMs;
   std::vector<std::string> faults;
   bool audio = true;
 };
 
-std::optional<std::uint32_t> ParseMs(std::string_view text) {
+std::optional<std::uint32_t> ParseNumber(std::string_view text) {
   std::uint32_t value = 0;
   auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
@@ -107,6 +123,10 @@ Options ParseOptions(int argc, char** argv) {
       options.audio = false;
       continue;
     }
+    if (option == "--quiet") {
+      options.quiet = true;
+      continue;
+    }
     if (i + 1 >= argc) Usage(("missing value after " + std::string(option)).c_str());
     const char* value = argv[++i];
     if (option == "--card") {
@@ -117,8 +137,17 @@ Options ParseOptions(int argc, char** argv) {
       options.frames = value;
     } else if (option == "--wav") {
       options.wav = value;
+    } else if (option == "--video") {
+      options.video = value;
+      if (!nl::media::VideoContainerOf(value)) {
+        Usage(("--video: " + std::string(value) + " is neither .mp4 nor .webm").c_str());
+      }
+    } else if (option == "--scale") {
+      std::optional<std::uint32_t> scale = ParseNumber(value);
+      if (!scale || *scale < 1 || *scale > 3) Usage("--scale takes 1, 2 or 3");
+      options.scale = static_cast<int>(*scale);
     } else if (option == "--escape-at-ms") {
-      std::optional<std::uint32_t> ms = ParseMs(value);
+      std::optional<std::uint32_t> ms = ParseNumber(value);
       if (!ms) Usage(("not a time in ms: " + std::string(value)).c_str());
       options.escapesMs.push_back(*ms);
     } else if (option == "--fail") {
@@ -130,10 +159,24 @@ Options ParseOptions(int argc, char** argv) {
   return options;
 }
 
+// What the render writes besides the trace and the sound file.
+struct Outputs {
+  std::optional<nl::render::PngFrameWriter> frames;
+  std::unique_ptr<nl::media::VideoWriter> video;
+};
+
+// An output that cannot be written: nothing that looks complete is left (the writers remove
+// their partial file), and the process ends with 1.
+[[noreturn]] void OutputFailed(Outputs& outputs, const std::string& problem) {
+  if (nl::render::ProgressLine::StderrIsTerminal()) std::fputc('\n', stderr);  // below the line
+  std::fprintf(stderr, "nopalum-render: %s\n", problem.c_str());
+  outputs.video.reset();
+  std::exit(1);
+}
+
 // Opens everything the options name before the show starts, so that a mistake is reported at
 // once and not after minutes of rendering.
-void Prepare(const Options& options, nl::host::HeadlessHost& host,
-             std::optional<nl::render::PngFrameWriter>& frameWriter) {
+void Prepare(const Options& options, nl::host::HeadlessHost& host, Outputs& outputs) {
   for (const std::string& fault : options.faults) {
     const std::string problem = nl::diag::InjectFaultFromText(fault, ErrorCodeNamed);
     if (!problem.empty()) Usage(("--fail: " + problem).c_str());
@@ -146,13 +189,20 @@ void Prepare(const Options& options, nl::host::HeadlessHost& host,
   if (!options.frames.empty()) {
     std::error_code error;
     std::filesystem::create_directories(options.frames, error);
-    if (error) Usage(("cannot create " + options.frames + ": " + error.message()).c_str());
-    frameWriter.emplace(std::filesystem::absolute(options.frames).string());
+    if (error) OutputFailed(outputs, "cannot create " + options.frames + ": " + error.message());
+    outputs.frames.emplace(std::filesystem::absolute(options.frames).string());
+  }
+  if (!options.video.empty()) {
+    std::string problem;
+    outputs.video =
+        nl::media::VideoWriter::Open(std::filesystem::absolute(options.video).string(),
+                                     kScreenWidth, kScreenHeight, options.scale, problem);
+    if (!outputs.video) OutputFailed(outputs, problem);
   }
   if (!options.trace.empty()) {
     std::FILE* trace = std::fopen(options.trace.c_str(), "w");
     if (trace == nullptr) {
-      Usage(("cannot write " + options.trace + ": " + std::strerror(errno)).c_str());
+      OutputFailed(outputs, "cannot write " + options.trace + ": " + std::strerror(errno));
     }
     nl::diag::TraceTo(trace);  // closed when the process ends
   }
@@ -161,20 +211,50 @@ void Prepare(const Options& options, nl::host::HeadlessHost& host,
   }
 }
 
+// Hands every frame and the sound to the outputs, follows the show for the progress line and,
+// unless Escape presses were scripted, presses Escape one second after the show has ended.
+void Connect(const Options& options, nl::host::HeadlessHost& host, Outputs& outputs,
+             nl::render::ShowWatcher& watcher, nl::render::ProgressLine& progress) {
+  bool endScripted = !options.escapesMs.empty();
+  host.SetFrameSink([&, endScripted](const nl::host::HeadlessHost::Frame& frame) mutable {
+    if (outputs.frames && !outputs.frames->Write(frame.number, frame.pixels, frame.width,
+                                                 frame.height, frame.pitchBytes)) {
+      OutputFailed(outputs, outputs.frames->Problem());
+    }
+    if (outputs.video &&
+        !outputs.video->AddPicture(host.SamplesNow() / nl::media::VideoWriter::kSamplesPerFrame,
+                                   frame.pixels, frame.pitchBytes)) {
+      OutputFailed(outputs, outputs.video->Problem());
+    }
+    watcher.FramePresented(frame.ms);
+    if (!endScripted && watcher.Ended()) {
+      host.PressKeyAtMs(frame.ms + kAfterTheEndMs, VK_ESCAPE);
+      endScripted = true;
+    }
+    progress.Update(watcher.Beat(), nl::render::ShowWatcher::kBeats, frame.ms);
+  });
+  if (outputs.video) {
+    host.SetSoundSink([&](const float* interleaved, std::uint32_t frames) {
+      if (!outputs.video->AddSound(interleaved, frames)) {
+        OutputFailed(outputs, outputs.video->Problem());
+      }
+    });
+  }
+  host.SetFinishSink([&](int) {
+    progress.Finish();
+    if (outputs.video && !outputs.video->Finish()) OutputFailed(outputs, outputs.video->Problem());
+  });
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   Options options = ParseOptions(argc, argv);
   nl::host::HeadlessHost host;
-  std::optional<nl::render::PngFrameWriter> frameWriter;
-  Prepare(options, host, frameWriter);
-  if (frameWriter) {
-    host.SetFrameSink([&frameWriter](const nl::host::HeadlessHost::Frame& frame) {
-      if (!frameWriter->Write(frame.number, frame.pixels, frame.width, frame.height,
-                              frame.pitchBytes)) {
-        std::exit(3);
-      }
-    });
-  }
+  Outputs outputs;
+  Prepare(options, host, outputs);
+  nl::render::ShowWatcher watcher;
+  nl::render::ProgressLine progress(!options.quiet && nl::render::ProgressLine::StderrIsTerminal());
+  Connect(options, host, outputs, watcher, progress);
   nl::programs::RunProcessOn(host);
 }

@@ -157,6 +157,7 @@ void HeadlessHost::Finish(int exitCode) {
   FinishWav();
   pull_ = nullptr;
   windowOpen_ = false;
+  if (finishSink_) finishSink_(exitCode);
 }
 
 void HeadlessHost::AdvanceTo(std::uint64_t samples) {
@@ -168,7 +169,7 @@ void HeadlessHost::AdvanceTo(std::uint64_t samples) {
 // now.
 void HeadlessHost::MixUpToNow() {
   if (finished_) return;
-  if (pull_ == nullptr && wavPath_.empty()) {
+  if (pull_ == nullptr && wavPath_.empty() && !soundSink_) {
     mixed_ = samples_;
     return;
   }
@@ -181,6 +182,7 @@ void HeadlessHost::MixUpToNow() {
       std::fill_n(mixBuffer_.begin(), 2 * frames, 0.0f);
     }
     if (!wavPath_.empty()) WriteWav(mixBuffer_.data(), frames);
+    if (soundSink_) soundSink_(mixBuffer_.data(), frames);
     mixed_ += frames;
   }
 }

@@ -33,6 +33,11 @@ class HeadlessHost final : public Host {
   };
   using FrameSink = std::function<void(const Frame&)>;
   using MessageBoxSink = std::function<void(const char* caption, const char* text)>;
+  // Everything mixed, in order, as it is mixed: interleaved stereo floats at 44100 Hz (silence
+  // while no sound is open); the samples live for the call only.
+  using SoundSink = std::function<void(const float* interleaved, std::uint32_t frames)>;
+  // Called once by Finish, after the last sound was mixed, with the process's exit code.
+  using FinishSink = std::function<void(int exitCode)>;
 
   HeadlessHost();
   ~HeadlessHost() override;
@@ -42,6 +47,8 @@ class HeadlessHost final : public Host {
   // --- options ---
   void SetFrameSink(FrameSink sink) { frameSink_ = std::move(sink); }
   void SetMessageBoxSink(MessageBoxSink sink) { messageBoxSink_ = std::move(sink); }
+  void SetSoundSink(SoundSink sink) { soundSink_ = std::move(sink); }
+  void SetFinishSink(FinishSink sink) { finishSink_ = std::move(sink); }
   void SetDesktopSize(int width, int height);
   void SetAudioAvailable(bool available) { audioAvailable_ = available; }
   // Everything mixed is written here; the file is finished by Finish (or the destructor).
@@ -92,6 +99,8 @@ class HeadlessHost final : public Host {
 
   FrameSink frameSink_;
   MessageBoxSink messageBoxSink_;
+  SoundSink soundSink_;
+  FinishSink finishSink_;
   int desktopWidth_ = 1920, desktopHeight_ = 1080;
   bool audioAvailable_ = true;
   std::string wavPath_;

@@ -1,0 +1,54 @@
+// ShowWatcher: the beat and the end of the show from the clips the audio library starts.
+#include "programs/render/show_watcher.h"
+
+#include <array>
+
+namespace nl::render {
+namespace {
+
+// The beat that each clip opens, in the order the show starts them.
+constexpr std::array<int, 18> kCueBeats = {3,  4,  5,  6,  7,  8,  9,  10, 11,
+                                           12, 13, 14, 15, 16, 18, 19, 21, 23};
+constexpr std::uint32_t kTitleMs = 3000;
+
+bool OpensACueBeat(int beat) {
+  for (int cueBeat : kCueBeats) {
+    if (cueBeat == beat) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+ShowWatcher::ShowWatcher() {
+  nl::audio::ObserveLibrary(this);
+}
+
+ShowWatcher::~ShowWatcher() {
+  nl::audio::ObserveLibrary(nullptr);
+}
+
+void ShowWatcher::StreamPlayed(DWORD handle, bool /*played*/) {
+  if (cuesStarted_ >= static_cast<int>(kCueBeats.size())) return;
+  beat_ = kCueBeats[static_cast<std::size_t>(cuesStarted_++)];
+  cue_ = handle;
+}
+
+void ShowWatcher::FramePresented(std::uint32_t ms) {
+  if (!anyFrame_) {
+    anyFrame_ = true;
+    firstFrameMs_ = ms;
+  }
+  if (cuesStarted_ == 0) {
+    beat_ = ms - firstFrameMs_ < kTitleMs ? 1 : 2;
+    return;
+  }
+  if (nl::audio::ChannelSounding(cue_)) return;
+  if (beat_ == kBeats) {
+    ended_ = true;
+  } else if (!OpensACueBeat(beat_ + 1)) {
+    beat_ = beat_ + 1;
+  }
+}
+
+}  // namespace nl::render

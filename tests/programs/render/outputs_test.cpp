@@ -1,0 +1,177 @@
+// nopalum-render's outputs on short runs: a video cut by Escape, the PNG frames of the first two
+// seconds (repeated pictures linked), and every way an output can fail: its message, its exit code
+// and nothing left behind that looks complete.
+#include <gtest/gtest.h>
+#include <png.h>
+#include <sys/stat.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/programs/render/media_probe.h"
+#include "tests/show/render_run.h"
+
+namespace nl::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ScratchDir {
+ public:
+  ScratchDir() {
+    std::string pattern = (fs::temp_directory_path() / "nl-outputs-XXXXXX").string();
+    dir_ = ::mkdtemp(pattern.data());
+  }
+  ~ScratchDir() {
+    std::error_code ignored;
+    fs::remove_all(dir_, ignored);
+  }
+  const fs::path& Dir() const { return dir_; }
+
+ private:
+  fs::path dir_;
+};
+
+std::vector<std::uint8_t> PngPixels(const fs::path& file) {
+  png_image image;
+  std::memset(&image, 0, sizeof image);
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, file.c_str())) return {};
+  image.format = PNG_FORMAT_RGB;
+  std::vector<std::uint8_t> pixels(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) return {};
+  return pixels;
+}
+
+TEST(RenderVideo, EscapeAtFiveSecondsGivesFiveSeconds) {
+  ScratchDir scratch;
+  RenderRun run;
+  run.escapeAtMs = {5000};
+  run.extraArgs = {"--video", (scratch.Dir() / "five.mp4").string()};
+  RenderResult result = Render(run);
+  ASSERT_EQ(result.exitCode, 0) << result.errors;
+  std::vector<StreamInfo> streams = ProbeStreams(scratch.Dir() / "five.mp4");
+  ASSERT_EQ(streams.size(), 2u);
+  const StreamInfo& video = streams[0].type == "video" ? streams[0] : streams[1];
+  EXPECT_NEAR(static_cast<double>(video.packets), 300.0, 2.0);
+  EXPECT_NEAR(static_cast<double>(DecodeSound(scratch.Dir() / "five.mp4").size()) / 2 / 44100, 5.0,
+              2.0 / 60);
+}
+
+// Two seconds of frames: every file holds its frame's pixels, and a file is a link to the one
+// before it exactly when the pictures are equal.
+TEST(RenderFrames, RepeatedPicturesAreLinksToTheFileBefore) {
+  ScratchDir scratch;
+  RenderRun run;
+  run.escapeAtMs = {2000};
+  run.frames = scratch.Dir() / "frames";
+  RenderResult result = Render(run);
+  ASSERT_EQ(result.exitCode, 0) << result.errors;
+  std::vector<TraceEvent> frames = EventsNamed(result.trace, "frame");
+  ASSERT_GT(frames.size(), 100u);
+  std::vector<std::uint8_t> previous;
+  ino_t previousInode = 0;
+  int links = 0;
+  for (std::size_t n = 1; n <= frames.size(); ++n) {
+    char name[32];
+    std::snprintf(name, sizeof name, "%06zu.png", n);
+    const fs::path file = run.frames / name;
+    std::vector<std::uint8_t> pixels = PngPixels(file);
+    ASSERT_EQ(pixels.size(), 640u * 480 * 3) << file;
+    struct stat status {};
+    ASSERT_EQ(::stat(file.c_str(), &status), 0);
+    bool linked = n > 1 && status.st_ino == previousInode;
+    EXPECT_EQ(linked, pixels == previous) << file;
+    links += linked ? 1 : 0;
+    previous.swap(pixels);
+    previousInode = status.st_ino;
+  }
+  EXPECT_GT(links, 0);
+}
+
+// The progress line needs stderr on a terminal: `script` gives the render one.
+std::string OnATerminal(const std::string& arguments) {
+  std::string command =
+      "script -qec '" NL_RENDER_PATH " --escape-at-ms 4000 " + arguments + "' /dev/null";
+  std::string output;
+  if (std::FILE* pipe = ::popen(command.c_str(), "r")) {
+    char buffer[4096];
+    std::size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, got);
+    ::pclose(pipe);
+  }
+  return output;
+}
+
+TEST(RenderProgress, IsOneLineOnATerminalUnlessQuiet) {
+  std::string shown = OnATerminal("");
+  EXPECT_NE(shown.find("\rbeat  2 / 23"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("x real time"), std::string::npos) << shown;
+  EXPECT_EQ(OnATerminal("--quiet").find("beat"), std::string::npos);
+}
+
+enum class Target { FolderIsAFile, FullDisk, UnknownExtension, FramesFolderIsAFile };
+
+struct OutputFailure {
+  const char* name;
+  Target target;
+  int exitCode;
+  const char* message;  // a part of what nopalum-render says, besides the file's name
+};
+
+std::ostream& operator<<(std::ostream& out, const OutputFailure& c) {
+  return out << c.name;
+}
+
+class FailingOutput : public testing::TestWithParam<OutputFailure> {};
+
+TEST_P(FailingOutput, IsNamedWithItsCauseAndLeavesNothing) {
+  ScratchDir scratch;
+  const fs::path blocker = scratch.Dir() / "blocker";
+  std::ofstream(blocker) << "a file, not a folder";
+  RenderRun run;
+  run.escapeAtMs = {3000};
+  fs::path output;
+  switch (GetParam().target) {
+    case Target::FolderIsAFile:
+      output = blocker / "card.mp4";
+      run.extraArgs = {"--video", output.string()};
+      break;
+    case Target::FullDisk:
+      output = scratch.Dir() / "full.webm";
+      fs::create_symlink("/dev/full", output);
+      run.extraArgs = {"--video", output.string()};
+      break;
+    case Target::UnknownExtension:
+      output = scratch.Dir() / "card.avi";
+      run.extraArgs = {"--video", output.string()};
+      break;
+    case Target::FramesFolderIsAFile:
+      output = blocker / "frames";
+      run.frames = output;
+      break;
+  }
+  RenderResult result = Render(run);
+  EXPECT_EQ(result.exitCode, GetParam().exitCode);
+  EXPECT_NE(result.errors.find(output.string()), std::string::npos) << result.errors;
+  EXPECT_NE(result.errors.find(GetParam().message), std::string::npos) << result.errors;
+  EXPECT_FALSE(fs::exists(fs::symlink_status(output))) << output;
+  if (GetParam().exitCode == 2) {
+    EXPECT_TRUE(result.trace.empty());  // refused before the show
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Render, FailingOutput,
+    testing::Values(
+        OutputFailure{"FolderIsAFile", Target::FolderIsAFile, 1, "Not a directory"},
+        OutputFailure{"FullDisk", Target::FullDisk, 1, "No space left on device"},
+        OutputFailure{"UnknownExtension", Target::UnknownExtension, 2, "neither .mp4 nor .webm"},
+        OutputFailure{"FramesFolderIsAFile", Target::FramesFolderIsAFile, 1, "cannot create"}),
+    [](const testing::TestParamInfo<OutputFailure>& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace nl::test

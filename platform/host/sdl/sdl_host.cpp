@@ -26,6 +26,8 @@ constexpr unsigned kMbIconError = 0x10;
 constexpr int kIdOk = 1;
 constexpr std::chrono::nanoseconds kRefreshPeriod{1'000'000'000 / kRefreshHz};
 constexpr std::chrono::nanoseconds kSpinMargin = std::chrono::microseconds(200);
+constexpr int kPictureWidth = 640;  // the show's picture
+constexpr int kPictureHeight = 480;
 constexpr int kTitleBarAllowance = 64;  // the window manager's frame around a window, at most
 
 void ReportSdlFailure(const char* what) {
@@ -98,11 +100,13 @@ void SdlHost::WindowedSize(const WindowRequest& request, int& width, int& height
   width = std::max(request.clientWidth, 1);
   height = std::max(request.clientHeight, 1);
   if (!request.fullScreen) return;
-  SDL_Rect usable{0, 0, 640, 480};
+  // A full-screen window's size is the desktop's: the window shows the 640 x 480 picture.
+  SDL_Rect usable{0, 0, kPictureWidth, kPictureHeight};
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0) DesktopSize(usable.w, usable.h);
-  int factor = std::max(1, std::min(usable.w / width, (usable.h - kTitleBarAllowance) / height));
-  width *= factor;
-  height *= factor;
+  int factor = std::max(
+      1, std::min(usable.w / kPictureWidth, (usable.h - kTitleBarAllowance) / kPictureHeight));
+  width = kPictureWidth * factor;
+  height = kPictureHeight * factor;
 }
 
 bool SdlHost::IsModeSwitchKey(const SDL_Event& sdl) {

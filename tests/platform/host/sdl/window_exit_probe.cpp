@@ -66,4 +66,6 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCmd) {
   return 3;
 }
 
-int main() { return nl::programs::RunProcessOnSdlHost(); }
+int main() {
+  return nl::programs::RunProcessOnSdlHost();
+}

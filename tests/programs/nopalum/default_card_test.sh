@@ -12,6 +12,7 @@ render=$(realpath "$2")
 card=$(realpath "$3")
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../../support/real_window.sh"
+. "$here/real_nopalum.sh"
 . "$here/../../support/screen_compare.sh"
 
 readonly SCREEN=1280x960        # the picture at exactly 2x, taken back to 640 x 480
@@ -19,7 +20,7 @@ readonly FUZZ=5%
 readonly SAME_MAX_PIXELS_OFF=50 # of 307200
 readonly SAME_MAX_MEAN=0.02
 readonly RENDER_UNTIL_MS=2000   # virtual time: the opening frames, all of beat 1
-readonly WINDOW_WAIT_S=30 MATCH_WAIT_S=20
+readonly WINDOW_WAIT_S=30 BURST_S=4
 
 fail() {
   echo "FAIL: $*" >&2
@@ -59,35 +60,31 @@ if [[ ${4:-} != inside ]]; then
   md5sum "$work"/frames/*.png | sort -k1,1 -u | while read -r _ file; do
     cp "$file" "$work/opening/"
   done
-  status=0
-  timeout -k 5 150 xvfb-run -a -s "-screen 0 ${SCREEN}x24" \
-    bash "$0" "$nopalum" "$render" "$card" inside "$work" || status=$?
-  exit "$status"
+  nopalum_rerun_on_x "-screen 0 ${SCREEN}x24" "$work" "$nopalum" "$render" "$card"
 fi
 
 work=$5
-pid=""
-finish() {
-  local status=$?
-  [[ -z $pid ]] || kill -KILL "$pid" 2>/dev/null || true
-  ((status == 0)) || sed 's/^/nopalum: /' "$work/log" >&2
-}
-trap finish EXIT
+nopalum_guard
 
 (cd "$work/empty" && SDL_AUDIODRIVER=dummy exec "$nopalum") >"$work/log" 2>&1 &
 pid=$!
 window=$(nl_wait_window '^Nopa Lum!$' "$WINDOW_WAIT_S") || fail "the window never appeared"
 
-matched=""
-deadline=$((SECONDS + MATCH_WAIT_S))
-while [[ -z $matched ]] && ((SECONDS < deadline)); do
+# Beat 1 lasts 3 s: screenshots are taken first, as fast as they come, and compared afterwards.
+shots=0
+deadline=$((SECONDS + BURST_S))
+while ((SECONDS < deadline)); do
   nl_running "$pid" || fail "nopalum ended by itself"
-  timeout 20 import -window root -filter point -resize "640x480!" "$work/shot.png" ||
+  shots=$((shots + 1))
+  timeout 20 import -window root -filter point -resize "640x480!" "$work/shot$shots.png" ||
     fail "no screenshot of the screen"
+done
+matched=""
+for ((shot = 1; shot <= shots; shot++)); do
   for frame in "$work"/opening/*.png; do
-    if same "$(difference "$work/shot.png" "$frame")"; then
-      matched=$(basename "$frame")
-      break
+    if same "$(difference "$work/shot$shot.png" "$frame")"; then
+      matched="$(basename "$frame") (screenshot $shot of $shots)"
+      break 2
     fi
   done
 done

@@ -10,6 +10,7 @@ nopalum=$1
 card=$2
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../../support/real_window.sh"
+. "$here/real_nopalum.sh"
 
 readonly SCREEN=1280x960  # the 640 x 480 frame at exactly 2x
 readonly MISSING=vd-nopalum-1erp-fond.jpg
@@ -40,20 +41,11 @@ if [[ ${3:-} != inside ]]; then
   cp -R "$card" "$work/card"
   rm "$work/card/Artworks/$MISSING"
   mkdir "$work/no-fonts"
-  status=0
-  timeout -k 5 120 xvfb-run -a -s "-screen 0 ${SCREEN}x24 -fp $work/no-fonts" \
-    bash "$0" "$nopalum" "$work/card" inside "$work" || status=$?
-  exit "$status"
+  nopalum_rerun_on_x "-screen 0 ${SCREEN}x24 -fp $work/no-fonts" "$work" "$nopalum" "$work/card"
 fi
 
 work=$4
-pid=""
-finish() {
-  local status=$?
-  [[ -z $pid ]] || kill -KILL "$pid" 2>/dev/null || true
-  ((status == 0)) || sed 's/^/nopalum: /' "$work/log" >&2
-}
-trap finish EXIT
+nopalum_guard
 
 SDL_AUDIODRIVER=dummy "$nopalum" "$card" >"$work/log" 2>&1 &
 pid=$!

@@ -9,6 +9,7 @@ nopalum=$1
 card=$2
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../../support/real_window.sh"
+. "$here/real_nopalum.sh"
 
 # 1600 x 1100: the window is the picture at 2x (1280 x 960); full screen leaves bars of 160
 # columns at each side and 70 rows above and below the same 2x picture.
@@ -25,20 +26,11 @@ if [[ ${3:-} != inside ]]; then
   done
   work=$(mktemp -d)
   trap 'rm -rf "$work"' EXIT
-  status=0
-  timeout -k 5 120 xvfb-run -a -s "-screen 0 ${SCREEN}x24" \
-    bash "$0" "$nopalum" "$card" inside "$work" || status=$?
-  exit "$status"
+  nopalum_rerun_on_x "-screen 0 ${SCREEN}x24" "$work" "$nopalum" "$card"
 fi
 
 work=$4
-pid=""
-finish() {
-  local status=$?
-  [[ -z $pid ]] || kill -KILL "$pid" 2>/dev/null || true
-  ((status == 0)) || sed 's/^/nopalum: /' "$work/log" >&2
-}
-trap finish EXIT
+nopalum_guard
 
 size_of() {
   xdotool getwindowgeometry "$1" | sed -n 's/^ *Geometry: //p'

@@ -48,10 +48,9 @@ expect_size() {
   fail "$2: the window is $size, not $1"
 }
 
-# Pixels of REGION of the screen that are not black.
-lit_pixels() {
-  import -window root "$work/shot.png"
-  convert "$work/shot.png" -crop "$1" +repage txt:- | tail -n +2 | grep -vc ' #000000 ' || true
+# The brightest channel value (0 to 1) and the mean of REGION of the screen.
+brightness() {
+  convert "$work/shot.png" -crop "$1" +repage -format '%[fx:maxima] %[fx:mean]' info:
 }
 
 press() {
@@ -68,11 +67,13 @@ for key in alt+Return F11; do
   press "$key"
   expect_size "$SCREEN" "$key to full screen"
   sleep 0.5
-  bars=$(lit_pixels "$BAR")
-  picture=$(lit_pixels "${WINDOWED}+160+70")
-  echo "$key: full screen, $bars lit pixels in the bar, $picture in the picture"
-  ((bars == 0)) || fail "$key: the picture does not keep its aspect (the bar is lit)"
-  ((picture > 100000)) || fail "$key: no picture in full screen"
+  import -window root "$work/shot.png"
+  read -r bar_max _ <<<"$(brightness "$BAR")"
+  read -r _ picture_mean <<<"$(brightness "${WINDOWED}+160+70")"
+  echo "$key: full screen, bar brightest $bar_max, picture mean $picture_mean"
+  awk -v m="$bar_max" 'BEGIN { exit !(m == 0) }' ||
+    fail "$key: the picture does not keep its aspect (the bar is lit)"
+  awk -v m="$picture_mean" 'BEGIN { exit !(m > 0.1) }' || fail "$key: no picture in full screen"
   press "$key"
   expect_size "$WINDOWED" "$key back to the window"
   echo "$key: back to a window of $WINDOWED"

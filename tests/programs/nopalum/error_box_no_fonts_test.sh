@@ -3,7 +3,8 @@
 # open: a card whose first background is missing stops with "Couldn't open JPEG-File!". The box
 # must show in the show's window (the screen is no longer black where the box is, and has the
 # box's face, ink and caption colours there), stderr must name the missing file, and a real Enter
-# key must end the program with exit code 0.
+# key must end the program with exit code 0. A second run ends the box with SIGTERM instead, which
+# must end the program as OK does (exit code 0).
 #   error_box_no_fonts_test.sh <nopalum> <card>
 set -euo pipefail
 nopalum=$1
@@ -47,15 +48,30 @@ fi
 work=$4
 nopalum_guard
 
-SDL_AUDIODRIVER=dummy "$nopalum" "$card" >"$work/log" 2>&1 &
-pid=$!
-window=$(nl_wait_window '^Nopa Lum!$' 30) || fail "the window never appeared"
-tries=0
-until grep -q "the host shows its own" "$work/log"; do
-  nl_running "$pid" || fail "nopalum ended without showing the box"
-  ((tries++ < 300)) || fail "SDL's message box did not fail as it should without fonts"
-  sleep 0.1
-done
+# Starts nopalum on the card and waits until SDL has refused its box and the host shows its own.
+start_until_own_box() {
+  SDL_AUDIODRIVER=dummy "$nopalum" "$card" >"$work/log" 2>&1 &
+  pid=$!
+  window=$(nl_wait_window '^Nopa Lum!$' 30) || fail "the window never appeared"
+  local tries=0
+  until grep -q "the host shows its own" "$work/log"; do
+    nl_running "$pid" || fail "nopalum ended without showing the box"
+    ((tries++ < 300)) || fail "SDL's message box did not fail as it should without fonts"
+    sleep 0.1
+  done
+}
+
+# Waits for nopalum to end after WHAT (the first argument) and checks that its exit code is 0.
+expect_exit_zero_after() {
+  nl_ended_within "$pid" 100 || fail "nopalum still runs 10 s after $1"
+  local code=0
+  wait "$pid" || code=$?
+  pid=""
+  echo "$1 ended nopalum with exit code $code"
+  ((code == 0)) || fail "exit code $code after $1"
+}
+
+start_until_own_box
 grep -qF "Couldn't open JPEG-File! (while opening Artworks\\$MISSING)" "$work/log" ||
   fail "stderr does not name the missing file"
 
@@ -82,9 +98,9 @@ outside=$(pixels_of "$work/shot.png" 1280x100+0+0 "$INK")
 
 timeout 5 xdotool windowfocus --sync "$window" 2>/dev/null || true
 xdotool key --clearmodifiers Return
-nl_ended_within "$pid" 100 || fail "nopalum still runs 10 s after Enter"
-code=0
-wait "$pid" || code=$?
-pid=""
-echo "Enter ended nopalum with exit code $code"
-((code == 0)) || fail "exit code $code after Enter"
+expect_exit_zero_after Enter
+
+start_until_own_box
+sleep 0.5
+kill -TERM "$pid"
+expect_exit_zero_after SIGTERM

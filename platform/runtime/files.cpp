@@ -1,4 +1,5 @@
-// rt::fopen and rt::fclose, and the record of the latest picture file opened.
+// rt::fopen and rt::fclose, the record of the latest picture file opened and of the latest
+// opening that failed.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,6 +17,12 @@ namespace {
 
 // The latest picture file opened and not yet handed out by TakePictureName.
 std::string& PendingPicture() {
+  static std::string name;
+  return name;
+}
+
+// The latest path whose opening failed, cleared by the next opening that succeeds.
+std::string& FailedOpen() {
   static std::string name;
   return name;
 }
@@ -74,7 +81,12 @@ std::FILE* OpenRegularFile(const std::string& path, const char* mode) {
 std::FILE* fopen(const char* windowsPath, const char* mode) {
   std::FILE* file = OpenRegularFile(ResolveWindowsPath(windowsPath), mode);
   if (file != nullptr && IsPictureName(windowsPath)) PendingPicture() = windowsPath;
+  FailedOpen() = file != nullptr ? "" : windowsPath;
   return file;
+}
+
+std::string LastFailedOpen() {
+  return FailedOpen();
 }
 
 int fclose(std::FILE* file) {

@@ -4,9 +4,10 @@
 
 namespace nl::programs {
 
-host::SdlHost* StartSdlHost() {
+host::SdlHost* StartSdlHost(const host::SdlHost::Settings& settings) {
   // Lives until the process ends: the runtime's exit finishes it after WinMain returns.
   static host::SdlHost host;
+  host.Configure(settings);
   return host.Start() ? &host : nullptr;
 }
 

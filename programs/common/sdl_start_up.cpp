@@ -5,8 +5,8 @@
 
 namespace nl::programs {
 
-int RunProcessOnSdlHost() {
-  host::SdlHost* host = StartSdlHost();
+int RunProcessOnSdlHost(const host::SdlHost::Settings& settings) {
+  host::SdlHost* host = StartSdlHost(settings);
   if (host == nullptr) return 1;
   RunProcessOn(*host);
 }

@@ -1,7 +1,8 @@
 // The start-up of the programs that run in a real window, on the SDL2 host.
 //
-// StartSdlHost         the process's one SDL2 host, started (call it once); null, with the reason
-//                      on stderr, when there is no display. The host lives until the process ends.
+// StartSdlHost         the process's one SDL2 host with its settings, started (call it once);
+//                      null, with the reason on stderr, when there is no display. The host lives
+//                      until the process ends.
 // RunProcessOnSdlHost  the real program's start: StartSdlHost, then RunProcessOn (start_up.h);
 //                      returns 1 only when the host cannot start, and otherwise never returns.
 #pragma once
@@ -10,7 +11,7 @@
 
 namespace nl::programs {
 
-host::SdlHost* StartSdlHost();
-int RunProcessOnSdlHost();
+host::SdlHost* StartSdlHost(const host::SdlHost::Settings& settings = {});
+int RunProcessOnSdlHost(const host::SdlHost::Settings& settings = {});
 
 }  // namespace nl::programs

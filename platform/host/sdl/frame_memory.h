@@ -18,6 +18,11 @@ class FrameMemory {
   // The next picture counts as changed, whatever its pixels.
   void Forget() { width_ = height_ = 0; }
 
+  // The picture kept (rows packed), or null when none is.
+  const std::uint32_t* Pixels() const { return width_ > 0 ? kept_.data() : nullptr; }
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+
  private:
   bool SameAsKept(const std::uint32_t* pixels, int width, int height, int pitchBytes) const;
 

@@ -7,13 +7,17 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <string_view>
 #include <thread>
 #include <utility>
 
+#include "platform/host/sdl/own_error_box.h"
 #include "platform/host/sdl/presenter.h"
 #include "platform/host/sdl/sdl_keys.h"
 #include "platform/host/sdl/signalled_message_box.h"
 #include "platform/host/sdl/x11_window_watch.h"
+#include "platform/runtime/runtime.h"
 
 namespace nl::host {
 namespace {
@@ -22,6 +26,9 @@ constexpr unsigned kMbIconError = 0x10;
 constexpr int kIdOk = 1;
 constexpr std::chrono::nanoseconds kRefreshPeriod{1'000'000'000 / kRefreshHz};
 constexpr std::chrono::nanoseconds kSpinMargin = std::chrono::microseconds(200);
+constexpr int kPictureWidth = 640;  // the show's picture
+constexpr int kPictureHeight = 480;
+constexpr int kTitleBarAllowance = 64;  // the window manager's frame around a window, at most
 
 void ReportSdlFailure(const char* what) {
   std::fprintf(stderr, "%s: %s\n", what, SDL_GetError());
@@ -55,7 +62,10 @@ bool SdlHost::Start() {
 
 bool SdlHost::OpenWindow(const WindowRequest& request) {
   if (!started_ || window_ != nullptr) return false;
-  if (request.fullScreen) {
+  systemAskedFullScreen_ = request.fullScreen;
+  fullScreenNow_ = request.fullScreen && !settings_.playInWindow;
+  WindowedSize(request, windowedWidth_, windowedHeight_);
+  if (fullScreenNow_) {
     // Full screen is a borderless window over the whole desktop: without a window manager to
     // honour the full-screen request, its own geometry still covers the screen.
     int width = 0, height = 0;
@@ -63,9 +73,9 @@ bool SdlHost::OpenWindow(const WindowRequest& request) {
     window_ = SDL_CreateWindow(request.title.c_str(), 0, 0, width, height,
                                SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS);
   } else {
-    window_ = SDL_CreateWindow(request.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                               SDL_WINDOWPOS_CENTERED, std::max(request.clientWidth, 1),
-                               std::max(request.clientHeight, 1), SDL_WINDOW_RESIZABLE);
+    window_ =
+        SDL_CreateWindow(request.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                         windowedWidth_, windowedHeight_, SDL_WINDOW_RESIZABLE);
   }
   if (window_ == nullptr) {
     ReportSdlFailure("Cannot open the window");
@@ -84,6 +94,49 @@ bool SdlHost::OpenWindow(const WindowRequest& request) {
   tickPeriod_ = kRefreshPeriod;
   lastFrameEnd_ = Clock::now();
   return true;
+}
+
+void SdlHost::WindowedSize(const WindowRequest& request, int& width, int& height) {
+  width = std::max(request.clientWidth, 1);
+  height = std::max(request.clientHeight, 1);
+  if (!request.fullScreen) return;
+  // A full-screen window's size is the desktop's: the window shows the 640 x 480 picture.
+  SDL_Rect usable{0, 0, kPictureWidth, kPictureHeight};
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) DesktopSize(usable.w, usable.h);
+  int factor = std::max(
+      1, std::min(usable.w / kPictureWidth, (usable.h - kTitleBarAllowance) / kPictureHeight));
+  width = kPictureWidth * factor;
+  height = kPictureHeight * factor;
+}
+
+bool SdlHost::IsModeSwitchKey(const SDL_Event& sdl) {
+  if (sdl.type != SDL_KEYDOWN && sdl.type != SDL_KEYUP) return false;
+  SDL_Keycode key = sdl.key.keysym.sym;
+  bool enter = key == SDLK_RETURN || key == SDLK_KP_ENTER;
+  return key == SDLK_F11 || (enter && (sdl.key.keysym.mod & KMOD_ALT) != 0);
+}
+
+// Entering full screen, the window first takes the desktop's geometry itself, so that it covers
+// the screen where no window manager acts on SDL's full-screen request; leaving it, the window
+// gets its windowed size back in the middle of the desktop.
+void SdlHost::SwitchFullScreen() {
+  if (window_ == nullptr) return;
+  fullScreenNow_ = !fullScreenNow_;
+  if (fullScreenNow_) {
+    int width = 0, height = 0;
+    DesktopSize(width, height);
+    SDL_SetWindowBordered(window_, SDL_FALSE);
+    SDL_SetWindowPosition(window_, 0, 0);
+    SDL_SetWindowSize(window_, width, height);
+    SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+  } else {
+    SDL_SetWindowFullscreen(window_, 0);
+    SDL_SetWindowBordered(window_, SDL_TRUE);
+    SDL_SetWindowResizable(window_, SDL_TRUE);
+    SDL_SetWindowSize(window_, windowedWidth_, windowedHeight_);
+    SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+  }
+  windowContentsLost_ = true;
 }
 
 SdlHost::Pacing SdlHost::PacingUsed() const {
@@ -152,11 +205,17 @@ bool SdlHost::Translate(const SDL_Event& sdl, InputEvent& event) {
       return true;
     case SDL_KEYDOWN:
     case SDL_KEYUP:
+      if (IsModeSwitchKey(sdl)) {
+        if (sdl.type == SDL_KEYDOWN && sdl.key.repeat == 0) SwitchFullScreen();
+        return false;
+      }
       event = InputEvent{sdl.type == SDL_KEYDOWN ? InputKind::KeyDown : InputKind::KeyUp,
                          VirtualKeyFromSdl(sdl.key.keysym.sym)};
       return event.virtualKey != 0;
     case SDL_WINDOWEVENT:
       if (LosesContents(sdl.window.event)) windowContentsLost_ = true;
+      // A show that asked for full screen keeps its full-screen window, whatever the host shows.
+      if (systemAskedFullScreen_) return false;
       if (sdl.window.event == SDL_WINDOWEVENT_MOVED) {
         event = InputEvent{InputKind::Moved};
         event.x = sdl.window.data1;
@@ -229,10 +288,17 @@ void SdlHost::Idle() {
 }
 
 int SdlHost::ShowMessageBox(const char* caption, const char* text, unsigned style) {
-  std::fprintf(stderr, "%s: %s\n", caption, text);
+  std::string failedOpen = rt::LastFailedOpen();
+  if (!failedOpen.empty() && std::string_view(text).find(failedOpen) == std::string_view::npos) {
+    std::fprintf(stderr, "%s: %s (while opening %s)\n", caption, text, failedOpen.c_str());
+  } else {
+    std::fprintf(stderr, "%s: %s\n", caption, text);
+  }
   Uint32 flags = (style & kMbIconError) != 0 ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_INFORMATION;
   if (!ShowMessageBoxUntilClosedOrSignalled(flags, caption, text, window_)) {
-    ReportSdlFailure("Cannot show the message box");
+    ReportSdlFailure("Cannot show the message box; the host shows its own");
+    ShowOwnErrorBox(window_, presenter_.get(), shown_, caption, text);
+    windowContentsLost_ = true;
   }
   return kIdOk;
 }

@@ -11,8 +11,15 @@
 // the driver really waits for it, otherwise a timer on a 60 Hz grid that sleeps until shortly
 // before the deadline and spins only the last fraction of a millisecond.
 //
+// Settings::playInWindow plays a show that asks for full screen in a window instead: 640 x 480
+// scaled by the largest whole factor that fits the desktop, resizable. Alt+Enter and F11 switch
+// the window between full screen and a window at any time; the host handles these keys itself
+// (the system never sees them), and the system's window keeps the size it asked for.
+//
 // A window destroyed by another X client is reported as a close request (x11_window_watch.h); a
-// message box ends on SIGTERM or SIGINT as if OK were pressed (signalled_message_box.h). With
+// message box ends on SIGTERM or SIGINT as if OK were pressed (signalled_message_box.h); where SDL
+// cannot show its box, the host draws its own (own_error_box.h). Before the box, its caption and
+// text go to stderr, with the file whose opening failed last when the text names none. With
 // NOPALUM_HOST_COUNTERS set in the environment, Finish prints the counters below to stderr.
 // Sound is float stereo at 44100 Hz, pulled from SDL's sound thread.
 #pragma once
@@ -42,11 +49,17 @@ class SdlHost final : public Host {
     std::uint64_t late = 0;       // frames more than 1.5 periods after the previous: a tick missed
   };
 
+  struct Settings {
+    bool playInWindow = false;  // a full-screen request opens a window (--window)
+  };
+
   SdlHost();
   ~SdlHost() override;
   SdlHost(const SdlHost&) = delete;
   SdlHost& operator=(const SdlHost&) = delete;
 
+  // Takes effect at the next OpenWindow.
+  void Configure(const Settings& settings) { settings_ = settings; }
   // Starts SDL's video; false (with the reason on stderr) when there is no display.
   bool Start();
   // Finish (from the Host interface) closes the sound, the window and SDL; the destructor does
@@ -74,15 +87,24 @@ class SdlHost final : public Host {
   using Clock = std::chrono::steady_clock;
 
   bool LossToReport() const;
+  // The window's size when the show plays in a window: the whole-factor size that fits the desktop.
+  void WindowedSize(const WindowRequest& request, int& width, int& height);
+  // Alt+Enter and F11: true when the event is one of them (or its key's release).
+  static bool IsModeSwitchKey(const SDL_Event& sdl);
+  void SwitchFullScreen();
   // The input an SDL event means to the system, if any; notes window events that lose contents.
   bool Translate(const SDL_Event& sdl, InputEvent& event);
   bool ShowIfChanged(const std::uint32_t* pixels, int width, int height, int pitchBytes);
   void WaitForNextTick();
   static void AudioCallback(void* self, std::uint8_t* stream, int bytes);
 
+  Settings settings_;
   Clock::time_point start_ = Clock::now();
   bool started_ = false;
   SDL_Window* window_ = nullptr;
+  bool systemAskedFullScreen_ = false;  // the window's size is the system's, whatever is shown
+  bool fullScreenNow_ = false;
+  int windowedWidth_ = 640, windowedHeight_ = 480;
   std::unique_ptr<Presenter> presenter_;
   FrameMemory shown_;               // the last picture handed to SDL
   bool windowContentsLost_ = true;  // exposed, resized, new: the next picture is presented

@@ -1,0 +1,18 @@
+// The host's own error box, for when SDL cannot show its message box: drawn over the last picture
+// in the show's window, or in a small window of its own when the show has no window yet.
+// Enter, Escape, a click on OK or closing the window answer it; SIGTERM and SIGINT end it as OK
+// does. Returns when answered; does nothing when no window can be drawn in (the caller has
+// already written the text to stderr).
+#pragma once
+
+struct SDL_Window;
+
+namespace nl::host {
+
+class FrameMemory;
+class Presenter;
+
+void ShowOwnErrorBox(SDL_Window* showWindow, Presenter* showPresenter, const FrameMemory& lastShown,
+                     const char* caption, const char* text);
+
+}  // namespace nl::host

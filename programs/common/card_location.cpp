@@ -1,0 +1,51 @@
+// The card test (three folders, any letter case) and the places searched for the default card.
+#include "programs/common/card_location.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <string>
+#include <system_error>
+
+namespace nl::programs {
+namespace {
+
+bool SameIgnoringCase(const std::string& a, const std::string& b) {
+  return std::ranges::equal(
+      a, b, [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
+}
+
+bool HasFolder(const std::filesystem::path& folder, const std::string& name) {
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+    if (SameIgnoringCase(entry.path().filename().string(), name) && entry.is_directory(error)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+std::filesystem::path ExecutableFolder() {
+  std::error_code error;
+  std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+  return error ? std::filesystem::path() : self.parent_path();
+}
+
+}  // namespace
+
+bool HoldsCard(const std::filesystem::path& folder) {
+  return std::ranges::all_of(std::array<const char*, 3>{"Artworks", "Sfx", "Music"},
+                             [&](const char* name) { return HasFolder(folder, name); });
+}
+
+std::filesystem::path FindCard(const std::filesystem::path& workingFolder) {
+  std::filesystem::path installedBeside = ExecutableFolder() / ".." / "share" / "nopalum" / "card";
+  for (const std::filesystem::path& candidate :
+       {workingFolder, installedBeside, std::filesystem::path(NL_INSTALLED_CARD_DIR),
+        std::filesystem::path(NL_SOURCE_CARD_DIR)}) {
+    if (!candidate.empty() && HoldsCard(candidate)) return candidate.lexically_normal();
+  }
+  return {};
+}
+
+}  // namespace nl::programs

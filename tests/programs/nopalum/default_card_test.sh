@@ -1,0 +1,100 @@
+#!/usr/bin/env bash
+# Which card nopalum plays. A folder that holds no card, and an unknown option, end with the
+# usage text and exit code 2 before any window opens (no X server is given to them: a window
+# would have failed with another code). Then nopalum started with no argument from an empty
+# folder, on its own X server, plays the default card: a screenshot comes to equal one of the
+# opening frames that nopalum-render gives of the card (beat 1 cycles through seven pictures),
+# and Escape ends it with exit code 0.
+#   default_card_test.sh <nopalum> <nopalum-render> <card>
+set -euo pipefail
+nopalum=$(realpath "$1")
+render=$(realpath "$2")
+card=$(realpath "$3")
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/../../support/real_window.sh"
+. "$here/real_nopalum.sh"
+. "$here/../../support/screen_compare.sh"
+
+readonly SCREEN=1280x960        # the picture at exactly 2x, taken back to 640 x 480
+readonly FUZZ=5%
+readonly SAME_MAX_PIXELS_OFF=50 # of 307200
+readonly SAME_MAX_MEAN=0.02
+readonly RENDER_UNTIL_MS=2000   # virtual time: the opening frames, all of beat 1
+readonly WINDOW_WAIT_S=30 BURST_S=4
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+# A usage mistake: ARGS... given from FOLDER must end with exit code 2 and the usage text.
+expect_usage_mistake() {
+  local folder=$1 code=0
+  shift
+  (cd "$folder" && env -u DISPLAY -u WAYLAND_DISPLAY "$nopalum" "$@") >"$work/out" 2>"$work/err" ||
+    code=$?
+  ((code == 2)) || fail "nopalum $*: exit code $code, not 2"
+  grep -q '^Usage: nopalum' "$work/err" || fail "nopalum $*: no usage text on stderr"
+  echo "nopalum $*: exit code 2, $(head -n 1 "$work/err")"
+}
+
+if [[ ${4:-} != inside ]]; then
+  for tool in xvfb-run xdotool import compare timeout md5sum; do
+    command -v "$tool" >/dev/null || fail "$tool is not installed"
+  done
+  work=$(mktemp -d)
+  trap 'rm -rf "$work"' EXIT
+  mkdir -p "$work/empty" "$work/not-a-card/Artworks" "$work/not-a-card/Sfx"
+  expect_usage_mistake "$work/empty" "$work/not-a-card"
+  expect_usage_mistake "$work/empty" "$work/no-such-folder"
+  expect_usage_mistake "$work/empty" --no-such-option
+  expect_usage_mistake "$card" "$card" "$card"
+
+  if ! timeout -k 5 120 "$render" --card "$card" --frames "$work/frames" \
+    --escape-at-ms "$RENDER_UNTIL_MS" >"$work/render.log" 2>&1; then
+    cat "$work/render.log" >&2
+    fail "nopalum-render did not play the card to its Escape"
+  fi
+  # One file of each distinct opening frame.
+  mkdir "$work/opening"
+  md5sum "$work"/frames/*.png | sort -k1,1 -u | while read -r _ file; do
+    cp "$file" "$work/opening/"
+  done
+  nopalum_rerun_on_x "-screen 0 ${SCREEN}x24" "$work" "$nopalum" "$render" "$card"
+fi
+
+work=$5
+nopalum_guard
+
+(cd "$work/empty" && SDL_AUDIODRIVER=dummy exec "$nopalum") >"$work/log" 2>&1 &
+pid=$!
+window=$(nl_wait_window '^Nopa Lum!$' "$WINDOW_WAIT_S") || fail "the window never appeared"
+
+# Beat 1 lasts 3 s: screenshots are taken first, as fast as they come, and compared afterwards.
+shots=0
+deadline=$((SECONDS + BURST_S))
+while ((SECONDS < deadline)); do
+  nl_running "$pid" || fail "nopalum ended by itself"
+  shots=$((shots + 1))
+  timeout 20 import -window root -filter point -resize "640x480!" "$work/shot$shots.png" ||
+    fail "no screenshot of the screen"
+done
+matched=""
+for ((shot = 1; shot <= shots; shot++)); do
+  for frame in "$work"/opening/*.png; do
+    if same "$(difference "$work/shot$shot.png" "$frame")"; then
+      matched="$(basename "$frame") (screenshot $shot of $shots)"
+      break 2
+    fi
+  done
+done
+[[ -n $matched ]] || fail "the screen never showed an opening frame of the default card"
+echo "the screen showed nopalum-render's frame $matched of the default card"
+
+timeout 5 xdotool windowfocus --sync "$window" 2>/dev/null || true
+xdotool key --clearmodifiers Escape
+nl_ended_within "$pid" 100 || fail "nopalum still runs 10 s after Escape"
+code=0
+wait "$pid" || code=$?
+pid=""
+((code == 0)) || fail "exit code $code after Escape"

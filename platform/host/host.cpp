@@ -1,11 +1,15 @@
-// The installed host and the poll rule shared by the clock and the sound channels.
+// The installed host, the poll rule shared by the clock and the sound channels, and the latest
+// opening that failed.
 #include "platform/host/host.h"
 
 #include <cassert>
+#include <string>
+#include <utility>
 
 namespace nl::host {
 namespace {
 Host* installed = nullptr;
+std::string failedOpen;
 bool framePresentedSincePoll = true;  // the first poll of the program never waits
 }  // namespace
 
@@ -26,6 +30,14 @@ void NotePoll() {
 
 void NoteFramePresented() {
   framePresentedSincePoll = true;
+}
+
+void NoteFailedOpen(std::string windowsPath) {
+  failedOpen = std::move(windowsPath);
+}
+
+const std::string& LastFailedOpen() {
+  return failedOpen;
 }
 
 void PresentFrame(const std::uint32_t* pixels, int width, int height, int pitchBytes) {

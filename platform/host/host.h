@@ -80,6 +80,12 @@ void Install(Host* host);
 void NotePoll();
 void NoteFramePresented();
 
+// The latest file whose opening failed (a Windows path, in UTF-8), or "" once an opening has
+// succeeded since: the runtime notes each opening, so that a host's report of a message box that
+// names no file ("Couldn't open JPEG-File!") can say which file it was.
+void NoteFailedOpen(std::string windowsPath);
+const std::string& LastFailedOpen();
+
 // Presents a picture through the installed host and marks the frame for the poll rule.
 void PresentFrame(const std::uint32_t* pixels, int width, int height, int pitchBytes);
 

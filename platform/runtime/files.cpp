@@ -1,5 +1,5 @@
-// rt::fopen and rt::fclose, the record of the latest picture file opened and of the latest
-// opening that failed.
+// rt::fopen and rt::fclose, and the record of the latest picture file opened; the latest opening
+// that failed is told to the host, for its report of a message box.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,6 +10,7 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/host/host.h"
 #include "platform/runtime/runtime.h"
 
 namespace rt {
@@ -17,12 +18,6 @@ namespace {
 
 // The latest picture file opened and not yet handed out by TakePictureName.
 std::string& PendingPicture() {
-  static std::string name;
-  return name;
-}
-
-// The latest path whose opening failed, cleared by the next opening that succeeds.
-std::string& FailedOpen() {
   static std::string name;
   return name;
 }
@@ -81,12 +76,8 @@ std::FILE* OpenRegularFile(const std::string& path, const char* mode) {
 std::FILE* fopen(const char* windowsPath, const char* mode) {
   std::FILE* file = OpenRegularFile(ResolveWindowsPath(windowsPath), mode);
   if (file != nullptr && IsPictureName(windowsPath)) PendingPicture() = windowsPath;
-  FailedOpen() = file != nullptr ? "" : windowsPath;
+  nl::host::NoteFailedOpen(file != nullptr ? std::string() : Cp1252ToUtf8(windowsPath));
   return file;
-}
-
-std::string LastFailedOpen() {
-  return FailedOpen();
 }
 
 int fclose(std::FILE* file) {

@@ -34,10 +34,6 @@ int fclose(std::FILE* file);
 // next surface it creates (trace only). Each opening is handed out once.
 std::string TakePictureName();
 
-// The Windows path of the latest rt::fopen that failed, or "" when an opening has succeeded
-// since: lets a report of "Couldn't open ..." that names no file say which one it was.
-std::string LastFailedOpen();
-
 // A text of the system's code page, Windows-1252, in UTF-8.
 std::string Cp1252ToUtf8(std::string_view text);
 

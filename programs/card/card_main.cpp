@@ -14,6 +14,7 @@
 #include "programs/card/card_check.h"
 #include "programs/card/card_new.h"
 #include "programs/card/card_report_format.h"
+#include "programs/common/card_location.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ int Check(const std::string& dir, bool json) {
 }
 
 int New(const std::string& dir) {
-  const std::string problem = nl::card::CopyCard(NL_DEFAULT_CARD_DIR, dir);
+  const std::string problem = nl::card::CopyCard(nl::programs::DefaultCard(), dir);
   if (!problem.empty()) {
     std::fprintf(stderr, "nopalum-card: %s\n", problem.c_str());
     return 2;

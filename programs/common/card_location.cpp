@@ -38,14 +38,19 @@ bool HoldsCard(const std::filesystem::path& folder) {
                              [&](const char* name) { return HasFolder(folder, name); });
 }
 
-std::filesystem::path FindCard(const std::filesystem::path& workingFolder) {
+std::filesystem::path DefaultCard() {
   std::filesystem::path installedBeside = ExecutableFolder() / ".." / "share" / "nopalum" / "card";
   for (const std::filesystem::path& candidate :
-       {workingFolder, installedBeside, std::filesystem::path(NL_INSTALLED_CARD_DIR),
+       {installedBeside, std::filesystem::path(NL_INSTALLED_CARD_DIR),
         std::filesystem::path(NL_SOURCE_CARD_DIR)}) {
-    if (!candidate.empty() && HoldsCard(candidate)) return candidate.lexically_normal();
+    if (HoldsCard(candidate)) return candidate.lexically_normal();
   }
   return {};
+}
+
+std::filesystem::path FindCard(const std::filesystem::path& workingFolder) {
+  if (!workingFolder.empty() && HoldsCard(workingFolder)) return workingFolder.lexically_normal();
+  return DefaultCard();
 }
 
 }  // namespace nl::programs

@@ -24,6 +24,7 @@
 #include "platform/diag/trace.h"
 #include "platform/host/headless/headless_host.h"
 #include "platform/win32/win32_types.h"
+#include "programs/common/card_location.h"
 #include "programs/common/start_up.h"
 #include "programs/media/png_frames.h"
 #include "programs/media/video_writer.h"
@@ -54,21 +55,8 @@ constexpr const char* kUsage =
 constexpr int kScreenWidth = 640, kScreenHeight = 480;
 constexpr std::uint32_t kAfterTheEndMs = 1000;
 
-// The card played without --card: the one installed beside the program
-// (<prefix>/bin/../share/nopalum/card) when there is one, else the source tree's card/.
-std::string DefaultCardDir() {
-  std::error_code error;
-  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (!error) {
-    const std::filesystem::path installed =
-        program.parent_path().parent_path() / "share" / "nopalum" / "card";
-    if (std::filesystem::is_directory(installed, error)) return installed.string();
-  }
-  return NL_DEFAULT_CARD_DIR;
-}
-
 struct Options {
-  std::string card = DefaultCardDir();
+  std::string card = nl::programs::DefaultCard().string();
   std::string trace;
   std::string frames;
   std::string wav;

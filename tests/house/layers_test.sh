@@ -2,8 +2,10 @@
 # The include arrows between the system's folders run one way:
 #   show -> engine <-> image -> platform {win32, runtime, audio, ddraw -> gdi -> raster} -> host -> diag
 # (image and engine know each other by design: the loaders throw the engine's error and draw
-# through the display's DirectDraw object). Each folder below may include only itself and the
-# folders listed after it; a file that includes anything else is named and the test fails.
+# through the display's DirectDraw object; raster, the drawing core, is a leaf that the host may
+# use too, for the font of the message box it draws itself). Each folder below may include only
+# itself and the folders listed after it; a file that includes anything else is named and the
+# test fails.
 #   layers_test.sh <source dir>
 set -u
 cd "$1" || exit 2
@@ -12,7 +14,7 @@ allowed() {
   case $1 in
     platform/diag) echo "" ;;
     platform/raster) echo "" ;;
-    platform/host) echo "platform/diag" ;;
+    platform/host) echo "platform/raster platform/diag" ;;
     platform/runtime) echo "platform/host platform/diag" ;;
     platform/win32) echo "platform/runtime platform/host platform/diag" ;;
     platform/audio) echo "platform/win32 platform/runtime platform/host platform/diag" ;;

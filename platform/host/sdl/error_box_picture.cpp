@@ -4,13 +4,13 @@
 
 #include <algorithm>
 
-#include "platform/gdi/font.h"
+#include "platform/raster/font.h"
 
 namespace nl::host {
 namespace {
 
-constexpr int kCharWidth = gdi::kCellWidth * kErrorBoxFontScale;
-constexpr int kCharHeight = gdi::kCellHeight * kErrorBoxFontScale;
+constexpr int kCharWidth = raster::kCellWidth * kErrorBoxFontScale;
+constexpr int kCharHeight = raster::kCellHeight * kErrorBoxFontScale;
 constexpr int kLineHeight = kCharHeight + 4;
 constexpr int kPadding = 16;
 constexpr int kMargin = 20;  // between the box and the frame's edges
@@ -45,10 +45,10 @@ void FillWithEdge(BoxRect rect, std::uint32_t colour, std::uint32_t* pixels, int
 void DrawText(std::string_view text, int x, int y, std::uint32_t colour, std::uint32_t* pixels,
               int frameWidth, int frameHeight, int pitchBytes) {
   for (unsigned char c : text) {
-    const std::uint8_t* rows = gdi::GlyphRows(c);
-    for (int gy = 0; gy < gdi::kCellHeight; ++gy) {
-      for (int gx = 0; gx < gdi::kGlyphWidth; ++gx) {
-        if (!gdi::GlyphBit(rows, gx, gy)) continue;
+    const std::uint8_t* rows = raster::GlyphRows(c);
+    for (int gy = 0; gy < raster::kCellHeight; ++gy) {
+      for (int gx = 0; gx < raster::kGlyphWidth; ++gx) {
+        if (!raster::GlyphBit(rows, gx, gy)) continue;
         Fill({x + gx * kErrorBoxFontScale, y + gy * kErrorBoxFontScale, kErrorBoxFontScale,
               kErrorBoxFontScale},
              colour, pixels, frameWidth, frameHeight, pitchBytes);

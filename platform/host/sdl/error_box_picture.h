@@ -1,6 +1,7 @@
 // The host's own error box as a picture: a caption bar, the text wrapped to the box's width, and
-// an OK button, drawn with the built-in font of GDI (platform/gdi/font.h) at twice its size. Used
-// where SDL cannot show its message box (an X server without the core fonts, for one).
+// an OK button, drawn with the built-in font of the drawing core (platform/raster/font.h) at twice
+// its size. Used where SDL cannot show its message box (an X server without the core fonts, for
+// one).
 //
 // LayOutErrorBox  places the box in the middle of a frame of frameWidth x frameHeight pixels;
 //                 lines that do not fit in the frame are left out (the text also goes to stderr).

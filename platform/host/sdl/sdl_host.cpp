@@ -17,7 +17,6 @@
 #include "platform/host/sdl/sdl_keys.h"
 #include "platform/host/sdl/signalled_message_box.h"
 #include "platform/host/sdl/x11_window_watch.h"
-#include "platform/runtime/runtime.h"
 
 namespace nl::host {
 namespace {
@@ -288,7 +287,7 @@ void SdlHost::Idle() {
 }
 
 int SdlHost::ShowMessageBox(const char* caption, const char* text, unsigned style) {
-  std::string failedOpen = rt::LastFailedOpen();
+  const std::string& failedOpen = LastFailedOpen();
   if (!failedOpen.empty() && std::string_view(text).find(failedOpen) == std::string_view::npos) {
     std::fprintf(stderr, "%s: %s (while opening %s)\n", caption, text, failedOpen.c_str());
   } else {

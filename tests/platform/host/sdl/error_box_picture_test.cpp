@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/gdi/font.h"
+#include "platform/raster/font.h"
 #include "tests/support/case_name.h"
 
 namespace nl::host {
@@ -57,13 +57,13 @@ TEST(ErrorBoxPictureTest, TheTextIsTheBuiltInFontAtTwiceItsSize) {
   std::vector<std::uint32_t> frame = Drawn(layout);
   const int scale = kErrorBoxFontScale;
   for (std::size_t i = 0; i < text.size(); ++i) {
-    const std::uint8_t* rows = gdi::GlyphRows(static_cast<unsigned char>(text[i]));
-    for (int y = 0; y < gdi::kCellHeight * scale; ++y) {
-      for (int x = 0; x < gdi::kCellWidth * scale; ++x) {
-        int px = layout.textX + static_cast<int>(i) * gdi::kCellWidth * scale + x;
+    const std::uint8_t* rows = raster::GlyphRows(static_cast<unsigned char>(text[i]));
+    for (int y = 0; y < raster::kCellHeight * scale; ++y) {
+      for (int x = 0; x < raster::kCellWidth * scale; ++x) {
+        int px = layout.textX + static_cast<int>(i) * raster::kCellWidth * scale + x;
         int py = layout.textY + y;
         std::uint32_t expected =
-            gdi::GlyphBit(rows, x / scale, y / scale) ? kErrorBoxInk : kErrorBoxFace;
+            raster::GlyphBit(rows, x / scale, y / scale) ? kErrorBoxInk : kErrorBoxFace;
         ASSERT_EQ(frame[py * kFrameWidth + px], expected)
             << "character " << i << " ('" << text[i] << "') at " << x << "," << y;
       }

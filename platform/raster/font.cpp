@@ -1,8 +1,8 @@
 // The glyphs of the built-in font, drawn for this program: one line per character, one binary
 // literal per row (1 = ink).
-#include "platform/gdi/font.h"
+#include "platform/raster/font.h"
 
-namespace nl::gdi {
+namespace nl::raster {
 namespace {
 
 constexpr unsigned char kFirst = 0x20;
@@ -113,4 +113,4 @@ const std::uint8_t* GlyphRows(unsigned char c) {
   return kGlyphs[c - kFirst];
 }
 
-}  // namespace nl::gdi
+}  // namespace nl::raster

@@ -8,7 +8,7 @@ namespace nl::card {
 
 void CheckHost::Mix(float* interleaved, std::uint32_t frames) {
   std::fill_n(interleaved, std::size_t{frames} * 2, 0.0f);
-  if (pull_ != nullptr) pull_(user_, interleaved, frames);
+  Pull(interleaved, frames);
 }
 
 std::string CheckHost::TakeBoxes() {
@@ -19,12 +19,6 @@ int CheckHost::ShowMessageBox(const char* caption, const char* text, unsigned) {
   if (!boxes_.empty()) boxes_ += "; ";
   boxes_ += std::string(caption) + ": " + text;
   return 1;  // IDOK
-}
-
-bool CheckHost::OpenAudio(host::AudioPull pull, void* user) {
-  pull_ = pull;
-  user_ = user;
-  return true;
 }
 
 }  // namespace nl::card

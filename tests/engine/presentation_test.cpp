@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -203,6 +204,10 @@ struct PresentFailureCase {
   HRESULT code;
   const char* message;
 };
+
+void PrintTo(const PresentFailureCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class PresentFailureTest : public PresentationTest,
                            public ::testing::WithParamInterface<PresentFailureCase> {};

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,10 @@ struct WrapCase {
   int columns;
   std::vector<std::string> lines;
 };
+
+void PrintTo(const WrapCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class WrapTextTest : public ::testing::TestWithParam<WrapCase> {};
 

@@ -14,6 +14,7 @@
 #include "platform/win32/process.h"
 #include "platform/win32/win32.h"
 #include "programs/common/sdl_start_up.h"
+#include "tests/support/probe_window.h"
 
 namespace {
 
@@ -34,28 +35,16 @@ LRESULT ProbeProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 }  // namespace
 
 int WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCmd) {
-  WNDCLASSA windowClass{};
-  windowClass.lpfnWndProc = ProbeProc;
-  windowClass.hInstance = instance;
-  windowClass.lpszClassName = "Nopa Lum! window exit probe";
-  RegisterClassA(&windowClass);
-  HWND hwnd = CreateWindowExA(WS_EX_LEFT, windowClass.lpszClassName, windowClass.lpszClassName,
-                              WS_POPUP | WS_VISIBLE, CW_USEDEFAULT, CW_USEDEFAULT, 640, 480,
-                              nullptr, nullptr, instance, nullptr);
+  HWND hwnd =
+      nl::test::OpenProbeWindow(instance, "Nopa Lum! window exit probe", ProbeProc, showCmd);
   if (hwnd == nullptr) return 2;
-  ShowWindow(hwnd, showCmd);
-  SetFocus(hwnd);
   bool errorBox = std::getenv("PROBE_ERROR_BOX") != nullptr;
 
   std::vector<std::uint32_t> picture(640 * 480, 0x00336699u);
   rt::clock_t start = rt::clock();
   for (int frame = 0; rt::clock() - start < 30000; ++frame) {
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
-      if (!GetMessageA(&msg, nullptr, 0, 0)) return static_cast<int>(msg.wParam);
-      TranslateMessage(&msg);
-      DispatchMessageA(&msg);
-    }
+    int exitCode = 0;
+    if (!nl::test::DispatchWaitingMessages(exitCode)) return exitCode;
     nl::host::PresentFrame(picture.data(), 640, 480, 640 * 4);
     if (errorBox && frame == 10) {
       MessageBoxA(hwnd, "The probe's error", "Nopa Lum! error box probe", MB_OK | MB_ICONERROR);

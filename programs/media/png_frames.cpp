@@ -54,7 +54,8 @@ std::string PngFrameWriter::PathOf(std::uint64_t number) const {
 bool PngFrameWriter::Write(std::uint64_t number, const std::uint32_t* pixels, int width, int height,
                            int pitchBytes) {
   std::string path = PathOf(number);
-  bool same = repeated_.Check(pixels, width, height, pitchBytes) && !previousPath_.empty();
+  bool same =
+      !lastWritten_.KeepIfChanged(pixels, width, height, pitchBytes) && !previousPath_.empty();
   bool written = same ? Repeat(path) : Encode(path, pixels, width, height, pitchBytes);
   if (!written) {
     std::error_code ignored;

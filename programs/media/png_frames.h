@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "programs/media/repeated_frame.h"
+#include "platform/raster/frame_memory.h"
 
 namespace nl::render {
 
@@ -33,7 +33,7 @@ class PngFrameWriter {
 
   std::string folder_;
   std::vector<std::uint8_t> rgb_;  // this picture, 3 bytes a pixel, reused
-  nl::media::RepeatedFrame repeated_;
+  nl::raster::FrameMemory lastWritten_;
   std::string previousPath_;
   std::string problem_;
 };

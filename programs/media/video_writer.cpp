@@ -18,7 +18,7 @@ extern "C" {
 #include <filesystem>
 #include <vector>
 
-#include "programs/media/repeated_frame.h"
+#include "platform/raster/frame_memory.h"
 
 namespace nl::media {
 namespace {
@@ -85,7 +85,7 @@ struct VideoWriter::State {
   AVFrame* picture = nullptr;  // the picture of the next video frame
   AVFrame* sound = nullptr;    // one audio encoder frame
   AVPacket* packet = nullptr;
-  RepeatedFrame repeated;                // a repeated picture is not converted again
+  raster::FrameMemory lastEncoded;       // a repeated picture is not converted again
   std::vector<std::uint8_t*> resampled;  // one plane (or one interleaved buffer) per channel
   int resampledCapacity = 0;
   std::uint64_t nextFrame = 0;    // video frames encoded
@@ -364,7 +364,7 @@ bool VideoWriter::AddPicture(std::uint64_t frameIndex, const std::uint32_t* pixe
   if (s.failed) return false;
   if (frameIndex < s.nextFrame) frameIndex = s.nextFrame;  // two pictures at one blank: the later
   if (!s.EncodePictureUntil(frameIndex)) return false;
-  if (s.repeated.Check(pixels, s.width, s.height, pitchBytes)) return true;
+  if (!s.lastEncoded.KeepIfChanged(pixels, s.width, s.height, pitchBytes)) return true;
   if (!s.Check(av_frame_make_writable(s.picture), "out of memory")) return false;
   const auto* source = reinterpret_cast<const std::uint8_t*>(pixels);
   sws_scale(s.scaler, &source, &pitchBytes, 0, s.height, s.picture->data, s.picture->linesize);

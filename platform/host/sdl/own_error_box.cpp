@@ -9,7 +9,6 @@
 
 #include "platform/host/sdl/end_signals.h"
 #include "platform/host/sdl/error_box_picture.h"
-#include "platform/host/sdl/frame_memory.h"
 #include "platform/host/sdl/picture_fit.h"
 #include "platform/host/sdl/presenter.h"
 
@@ -28,7 +27,8 @@ struct BoxPicture {
 };
 
 // The box over the last picture shown (or black), in a picture of the show's size.
-BoxPicture OverLastPicture(const FrameMemory& lastShown, const char* caption, const char* text) {
+BoxPicture OverLastPicture(const raster::FrameMemory& lastShown, const char* caption,
+                           const char* text) {
   BoxPicture picture;
   picture.width = lastShown.Pixels() != nullptr ? lastShown.Width() : kPictureWidth;
   picture.height = lastShown.Pixels() != nullptr ? lastShown.Height() : kPictureHeight;
@@ -111,8 +111,8 @@ void RunBox(SDL_Window* window, Presenter& presenter, const BoxPicture& picture,
 
 }  // namespace
 
-void ShowOwnErrorBox(SDL_Window* showWindow, Presenter* showPresenter, const FrameMemory& lastShown,
-                     const char* caption, const char* text) {
+void ShowOwnErrorBox(SDL_Window* showWindow, Presenter* showPresenter,
+                     const raster::FrameMemory& lastShown, const char* caption, const char* text) {
   EndSignalCatch signals;
   bool inShowWindow = showWindow != nullptr && showPresenter != nullptr;
   BoxPicture picture =

@@ -5,14 +5,15 @@
 // already written the text to stderr).
 #pragma once
 
+#include "platform/raster/frame_memory.h"
+
 struct SDL_Window;
 
 namespace nl::host {
 
-class FrameMemory;
 class Presenter;
 
-void ShowOwnErrorBox(SDL_Window* showWindow, Presenter* showPresenter, const FrameMemory& lastShown,
-                     const char* caption, const char* text);
+void ShowOwnErrorBox(SDL_Window* showWindow, Presenter* showPresenter,
+                     const raster::FrameMemory& lastShown, const char* caption, const char* text);
 
 }  // namespace nl::host

@@ -29,7 +29,7 @@
 #include <memory>
 
 #include "platform/host/host.h"
-#include "platform/host/sdl/frame_memory.h"
+#include "platform/raster/frame_memory.h"
 
 struct SDL_Window;
 union SDL_Event;
@@ -106,7 +106,7 @@ class SdlHost final : public Host {
   bool fullScreenNow_ = false;
   int windowedWidth_ = 640, windowedHeight_ = 480;
   std::unique_ptr<Presenter> presenter_;
-  FrameMemory shown_;               // the last picture handed to SDL
+  raster::FrameMemory shown_;       // the last picture handed to SDL
   bool windowContentsLost_ = true;  // exposed, resized, new: the next picture is presented
   bool closeReported_ = false;      // the window's loss was reported as a close request
   bool windowWasLost_ = false;      // a window was destroyed under us: SDL_Quit is not safe

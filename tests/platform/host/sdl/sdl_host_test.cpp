@@ -12,12 +12,12 @@
 #include <thread>
 #include <vector>
 
-#include "platform/host/sdl/frame_memory.h"
 #include "platform/host/sdl/picture_fit.h"
 #include "platform/host/sdl/sdl_host.h"
 #include "platform/host/sdl/sdl_keys.h"
 #include "platform/host/sdl/surface_presenter.h"
 #include "platform/host/sdl/vsync_probe.h"
+#include "platform/raster/frame_memory.h"
 
 namespace {
 
@@ -108,7 +108,7 @@ std::vector<std::uint32_t> Numbered(int pitchPixels = 640, std::uint32_t salt = 
 }
 
 TEST(FrameMemoryTest, OnlyAPictureThatDiffersCountsAsChanged) {
-  nl::host::FrameMemory memory;
+  nl::raster::FrameMemory memory;
   std::vector<std::uint32_t> first = Numbered();
   EXPECT_TRUE(memory.KeepIfChanged(first.data(), 640, 480, 640 * 4));  // nothing kept yet
 

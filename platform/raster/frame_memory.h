@@ -1,12 +1,12 @@
-// The last picture the SDL host handed to SDL, kept so that a frame whose pixels are the same is
-// not uploaded, scaled and presented again. Comparing and keeping cost one pass over the picture
-// each (1.2 MB at 640 x 480), far less than a presentation.
+// The last picture shown or written, kept so that a frame whose pixels are the same is not
+// presented again (the SDL host) or encoded again (the frame and video writers). Comparing and
+// keeping cost one pass over the picture each (1.2 MB at 640 x 480), far less than either.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
-namespace nl::host {
+namespace nl::raster {
 
 class FrameMemory {
  public:
@@ -30,4 +30,4 @@ class FrameMemory {
   int width_ = 0, height_ = 0;
 };
 
-}  // namespace nl::host
+}  // namespace nl::raster

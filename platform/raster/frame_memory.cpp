@@ -1,9 +1,9 @@
 // Row by row comparison against the kept picture, and the copy that replaces it.
-#include "platform/host/sdl/frame_memory.h"
+#include "platform/raster/frame_memory.h"
 
 #include <cstring>
 
-namespace nl::host {
+namespace nl::raster {
 namespace {
 
 const std::uint32_t* Row(const std::uint32_t* pixels, int pitchBytes, int y) {
@@ -15,7 +15,7 @@ const std::uint32_t* Row(const std::uint32_t* pixels, int pitchBytes, int y) {
 
 bool FrameMemory::SameAsKept(const std::uint32_t* pixels, int width, int height,
                              int pitchBytes) const {
-  if (width != width_ || height != height_) return false;
+  if (width_ == 0 || width != width_ || height != height_) return false;
   std::size_t rowBytes = static_cast<std::size_t>(width) * sizeof(std::uint32_t);
   for (int y = 0; y < height; ++y) {
     if (std::memcmp(Row(pixels, pitchBytes, y), &kept_[static_cast<std::size_t>(y) * width],
@@ -40,4 +40,4 @@ bool FrameMemory::KeepIfChanged(const std::uint32_t* pixels, int width, int heig
   return true;
 }
 
-}  // namespace nl::host
+}  // namespace nl::raster

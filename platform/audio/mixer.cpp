@@ -37,7 +37,9 @@ void ForEachSlotIn(SlotSet set, Visit visit) {
 
 }  // namespace
 
-Mixer::Mixer() : feeder_([this] { FeedLoop(); }) {}
+Mixer::Mixer(Feeding feeding) {
+  if (feeding == Feeding::Thread) feeder_ = std::thread([this] { FeedLoop(); });
+}
 
 Mixer::~Mixer() {
   {
@@ -45,7 +47,7 @@ Mixer::~Mixer() {
     stopFeeder_ = true;
   }
   wake_.notify_all();
-  feeder_.join();
+  if (feeder_.joinable()) feeder_.join();
 }
 
 std::uint32_t Mixer::Add(std::unique_ptr<Source> source, ChannelKind kind) {
@@ -118,6 +120,7 @@ void Mixer::Render(float* interleaved, std::uint32_t frames) {
     TopUpForBlock(block);
     MixBlock(interleaved + std::size_t{done} * 2, block);
   }
+  if (!feeder_.joinable()) ReleaseEnded();
 }
 
 void Mixer::TopUpForBlock(std::uint32_t frames) {
@@ -144,6 +147,18 @@ void Mixer::MixBlock(float* interleaved, std::uint32_t frames) {
     }
   }
   ClipToOutput(interleaved, frames);
+}
+
+// The feeder's release of finished streams, for a mixer without a feeder thread.
+void Mixer::ReleaseEnded() {
+  SlotSet ended = 0;
+  {
+    std::lock_guard guard(lock_);
+    for (std::size_t index = 0; index < slots_.size(); ++index) {
+      if (slots_[index].state == State::Ended) ended |= SlotSet{1} << index;
+    }
+  }
+  ForEachSlotIn(ended, [&](int index) { Feed(slots_[index]); });
 }
 
 void Mixer::FeedLoop() {

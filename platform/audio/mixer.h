@@ -7,6 +7,9 @@
 // Threads and locks:
 // - The program's thread calls the public operations. The host's sound callback calls Pull. The
 //   mixer's feeder thread decodes ahead for the playing streams every few milliseconds.
+// - Where there are no threads (a web page without shared memory), the mixer feeds on pull
+//   (Feeding::OnPull): no feeder thread starts, the host pulls on the program's thread only, and
+//   each pull also frees the buffers of the streams it has finished, as the feeder would.
 // - The mixer's lock guards the slots (handle, kind, state). Everyone holds it only briefly: Pull
 //   for one block's mixing, which copies from rings and renders the module, the others to read or
 //   change a state. Nobody decodes while holding it.
@@ -63,12 +66,23 @@ class Source {
 
 enum class ChannelKind { Music, Stream };
 
+// Who decodes ahead for the playing streams.
+enum class Feeding {
+  Thread,  // the feeder thread; the host may pull from its own sound thread
+  OnPull,  // nobody: every pull is on the program's thread and decodes what it mixes
+};
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+constexpr Feeding kDefaultFeeding = Feeding::OnPull;
+#else
+constexpr Feeding kDefaultFeeding = Feeding::Thread;
+#endif
+
 class Mixer {
  public:
   static constexpr int kSlots = 64;
 
-  Mixer();
-  ~Mixer();  // stops the feeder thread and frees every source
+  explicit Mixer(Feeding feeding = kDefaultFeeding);
+  ~Mixer();  // stops the feeder thread, if any, and frees every source
   Mixer(const Mixer&) = delete;
   Mixer& operator=(const Mixer&) = delete;
 
@@ -101,6 +115,7 @@ class Mixer {
   void Render(float* interleaved, std::uint32_t frames);
   void TopUpForBlock(std::uint32_t frames);
   void MixBlock(float* interleaved, std::uint32_t frames);
+  void ReleaseEnded();
   void FeedLoop();
   void Feed(Slot& slot);
 
@@ -112,7 +127,7 @@ class Mixer {
   // Decodes ahead for the playing streams so that the callback only copies.
   std::condition_variable wake_;
   bool stopFeeder_ = false;
-  std::thread feeder_;
+  std::thread feeder_;  // not started with Feeding::OnPull
 };
 
 }  // namespace nl::audio

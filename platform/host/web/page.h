@@ -1,0 +1,49 @@
+// What the web host needs of the page around it: a canvas, the browser's event loop and clock,
+// the keyboard, the audio graph and the page's own boxes. The browser's page (browser_page.h)
+// reaches the page's script; tests use a page of their own.
+//
+// Units: time in milliseconds (the page's high-resolution clock, any origin); pictures are RGBA,
+// 4 bytes a pixel, rows packed; sound is interleaved stereo float at 44100 Hz, in sample frames.
+// Everything is called on the program's thread; the calls that yield let the browser run (and the
+// page call back into nothing of ours) before they return.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/host/host.h"
+
+namespace nl::host {
+
+class Page {
+ public:
+  virtual ~Page() = default;
+
+  // Draws the picture into the canvas's backing store (width x height).
+  virtual void Show(const std::uint8_t* rgba, int width, int height) = 0;
+  // The frame just shown is the show's frame `number` (1 for the first).
+  virtual void FramePresented(std::uint64_t number) = 0;
+  // Yields until the browser's next animation frame, and longer while the page holds the show.
+  virtual void WaitForAnimationFrame() = 0;
+  // Yields to the browser for about a millisecond.
+  virtual void YieldBriefly() = 0;
+  virtual double NowMs() = 0;
+  virtual void WindowSize(int& width, int& height) = 0;
+  virtual void SetCursorVisible(bool visible) = 0;
+
+  // The next key pressed or released on the page (KeyDown or KeyUp with its VK code), if any.
+  virtual bool NextKey(InputEvent& event) = 0;
+
+  // Sound: true when the page's audio graph plays; what it is sent is queued and played in order.
+  virtual bool OpenSound() = 0;
+  virtual void CloseSound() = 0;
+  // How many frames the graph takes now to keep its queue as long as it wants it.
+  virtual std::uint32_t SoundFramesWanted() = 0;
+  virtual void PlaySound(const float* interleaved, std::uint32_t frames) = 0;
+
+  // The show's message box, shown over the picture; the page stays as it is afterwards.
+  virtual void ShowMessageBox(const char* caption, const char* text) = 0;
+  // The process ends with this code; the last picture stays.
+  virtual void Ended(int exitCode) = 0;
+};
+
+}  // namespace nl::host

@@ -1,0 +1,140 @@
+// The web host: the picture to the page's canvas, a yield per frame and per idle, the clock, keys
+// from the page and from the script, and the mixer's sound pulled on the program's thread.
+#include "platform/host/web/web_host.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "platform/host/web/rgba_picture.h"
+
+namespace nl::host {
+namespace {
+
+constexpr int kIdOk = 1;
+constexpr std::uint32_t kSoundBlockFrames = 1024;  // the most mixed by one pull
+constexpr std::uint32_t kMostSoundPerPump = 16 * kSoundBlockFrames;
+// In virtual time a wait without frames runs as fast as it can; the browser gets a turn every
+// this many polls (virtual milliseconds) so that the page stays alive.
+constexpr int kIdlesPerYield = 50;
+
+}  // namespace
+
+WebHost::WebHost(Page& page, Time time)
+    : page_(page), time_(time), startMs_(page.NowMs()), soundBlock_(2 * kSoundBlockFrames) {
+  virtualTime_.SetSoundSink([this](const float* interleaved, std::uint32_t frames) {
+    if (pageSoundOpen_) page_.PlaySound(interleaved, frames);
+  });
+}
+
+void WebHost::PressKeyAtMs(std::uint32_t ms, std::uint32_t virtualKey) {
+  script_.push_back(ScriptedKey{ms, InputEvent{InputKind::KeyDown, virtualKey}});
+  script_.push_back(ScriptedKey{ms, InputEvent{InputKind::KeyUp, virtualKey}});
+}
+
+bool WebHost::OpenWindow(const WindowRequest& request) {
+  return virtualTime_.OpenWindow(request);
+}
+
+void WebHost::DesktopSize(int& width, int& height) {
+  if (Virtual()) {
+    virtualTime_.DesktopSize(width, height);
+  } else {
+    page_.WindowSize(width, height);
+  }
+}
+
+bool WebHost::PollInput(InputEvent& event) {
+  if (page_.NextKey(event)) return true;
+  std::uint32_t now = NowMs();
+  auto due = std::find_if(script_.begin(), script_.end(),
+                          [&](const ScriptedKey& key) { return now >= key.ms; });
+  if (due == script_.end()) return false;
+  event = due->event;
+  script_.erase(due);
+  return true;
+}
+
+void WebHost::Present(const std::uint32_t* pixels, int width, int height, int pitchBytes) {
+  if (pixels == nullptr || width <= 0 || height <= 0) return;
+  if (Virtual()) virtualTime_.Present(pixels, width, height, pitchBytes);
+  rgba_.resize(std::size_t{4} * width * height);  // the same size every frame: no allocation
+  ConvertToRgba(pixels, width, height, pitchBytes, rgba_.data());
+  page_.Show(rgba_.data(), width, height);
+  ++frames_;
+  page_.FramePresented(frames_);
+  if (frameListener_) frameListener_(frames_, NowMs());
+  page_.WaitForAnimationFrame();
+  idlesSinceYield_ = 0;
+  PumpSound();
+}
+
+std::uint32_t WebHost::NowMs() {
+  if (Virtual()) return virtualTime_.NowMs();
+  return static_cast<std::uint32_t>(std::max(0.0, page_.NowMs() - startMs_));
+}
+
+void WebHost::Idle() {
+  if (Virtual()) {
+    virtualTime_.Idle();
+    if (++idlesSinceYield_ < kIdlesPerYield) return;
+    idlesSinceYield_ = 0;
+    page_.YieldBriefly();
+    return;
+  }
+  page_.YieldBriefly();
+  PumpSound();
+}
+
+int WebHost::ShowMessageBox(const char* caption, const char* text, unsigned) {
+  std::fprintf(stderr, "%s: %s\n", caption, text);
+  page_.ShowMessageBox(caption, text);
+  return kIdOk;
+}
+
+bool WebHost::OpenAudio(AudioPull pull, void* user) {
+  if (pull == nullptr || pageSoundOpen_) return false;
+  pageSoundOpen_ = page_.OpenSound();
+  // In virtual time the sound is mixed as nopalum-render mixes it, heard or not.
+  if (Virtual()) return virtualTime_.OpenAudio(pull, user);
+  if (!pageSoundOpen_) return false;
+  pull_ = pull;
+  pullUser_ = user;
+  return true;
+}
+
+void WebHost::CloseAudio() {
+  virtualTime_.CloseAudio();
+  pull_ = nullptr;
+  pullUser_ = nullptr;
+  if (pageSoundOpen_) page_.CloseSound();
+  pageSoundOpen_ = false;
+}
+
+void WebHost::SyncAudio() {
+  if (Virtual()) {
+    virtualTime_.SyncAudio();
+  } else {
+    PumpSound();
+  }
+}
+
+void WebHost::PumpSound() {
+  if (pull_ == nullptr) return;
+  std::uint32_t wanted = std::min(page_.SoundFramesWanted(), kMostSoundPerPump);
+  while (wanted > 0) {
+    std::uint32_t frames = std::min(wanted, kSoundBlockFrames);
+    pull_(pullUser_, soundBlock_.data(), frames);
+    page_.PlaySound(soundBlock_.data(), frames);
+    wanted -= frames;
+  }
+}
+
+void WebHost::Finish(int exitCode) {
+  if (finished_) return;
+  finished_ = true;
+  virtualTime_.Finish(exitCode);
+  pull_ = nullptr;
+  page_.Ended(exitCode);
+}
+
+}  // namespace nl::host

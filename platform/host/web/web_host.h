@@ -1,0 +1,88 @@
+// The web host: the show in a browser page, on the program's thread alone (no threads, no shared
+// memory).
+//
+// Presenting converts the picture to RGBA, hands it to the page's canvas and yields until the
+// next animation frame (the page may hold the show there); the show's loop stays as it is, since
+// every wait of the show either presents or polls, and Idle yields too.
+//
+// Time:
+// - Real: the page's high-resolution clock, in milliseconds since the host was made. The mixer is
+//   pulled here, on the program's thread, whenever the show presents, idles or polls a channel:
+//   as much as the page's audio graph wants to keep a short queue.
+// - Virtual: the headless host's time (headless_host.h): a frame per animation frame, 735
+//   samples a frame, 1 ms for a poll without a frame, the mixer pulled in lockstep; what is mixed
+//   also goes to the page's audio graph when it plays. The frames and their times are those of
+//   nopalum-render.
+//
+// Keys come from the page, plus keys scripted at a time (the program's own Escape after the end).
+// A message box goes to the page and to stderr, and is answered IDOK at once. Finish tells the page
+// the exit code; the last picture stays in the canvas.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "platform/host/headless/headless_host.h"
+#include "platform/host/host.h"
+#include "platform/host/web/page.h"
+
+namespace nl::host {
+
+class WebHost final : public Host {
+ public:
+  enum class Time { Real, Virtual };
+  // After each presented frame: its number (1 for the first) and the time it was shown at.
+  using FrameListener = std::function<void(std::uint64_t number, std::uint32_t ms)>;
+
+  // The page must outlive the host.
+  WebHost(Page& page, Time time);
+  WebHost(const WebHost&) = delete;
+  WebHost& operator=(const WebHost&) = delete;
+
+  void SetFrameListener(FrameListener listener) { frameListener_ = std::move(listener); }
+  // A key press (down, then up) that becomes due at time `ms`.
+  void PressKeyAtMs(std::uint32_t ms, std::uint32_t virtualKey);
+  std::uint64_t FramesPresented() const { return frames_; }
+
+  bool OpenWindow(const WindowRequest& request) override;
+  void CloseWindow() override {}
+  void SetCursorVisible(bool visible) override { page_.SetCursorVisible(visible); }
+  void DesktopSize(int& width, int& height) override;
+  bool PollInput(InputEvent& event) override;
+  void Present(const std::uint32_t* pixels, int width, int height, int pitchBytes) override;
+  std::uint32_t NowMs() override;
+  void Idle() override;
+  int ShowMessageBox(const char* caption, const char* text, unsigned style) override;
+  bool OpenAudio(AudioPull pull, void* user) override;
+  void CloseAudio() override;
+  void SyncAudio() override;
+  void Finish(int exitCode) override;
+
+ private:
+  struct ScriptedKey {
+    std::uint32_t ms = 0;
+    InputEvent event;
+  };
+
+  bool Virtual() const { return time_ == Time::Virtual; }
+  void PumpSound();  // real time: what the audio graph wants, mixed now
+
+  Page& page_;
+  const Time time_;
+  HeadlessHost virtualTime_;         // the clock and the mix in virtual time
+  double startMs_ = 0;               // the page's clock when the host was made
+  std::vector<ScriptedKey> script_;  // in the order scripted; taken when due
+  FrameListener frameListener_;
+  std::uint64_t frames_ = 0;
+  std::vector<std::uint8_t> rgba_;  // the picture as the canvas takes it
+  int idlesSinceYield_ = 0;         // virtual time: polls since the browser last ran
+  bool finished_ = false;
+
+  AudioPull pull_ = nullptr;  // real time: the mixer, while the sound is open
+  void* pullUser_ = nullptr;
+  bool pageSoundOpen_ = false;
+  std::vector<float> soundBlock_;
+};
+
+}  // namespace nl::host

@@ -1,0 +1,271 @@
+// The page around the card: the title, the module's page (canvas, animation frames, keys, the
+// audio graph, the show's boxes) and what it shows to tests as window.nopalum.
+//
+// The address may ask for the headless host's virtual time (?virtual: a frame per animation
+// frame, 735 samples a frame) and for holds (?virtual&hold=100,400,1500): after presenting one of
+// those frames the show waits until nopalum.resume() is called, with the frame in the canvas.
+'use strict';
+
+(() => {
+  const kTitlePicture = '/card/Artworks/vd-nopalum-1erp-fond.jpg';  // the show's first background
+  const kSampleRate = 44100;
+  const kSoundLeadFrames = 4096;  // what the audio graph keeps queued, about 93 ms
+  const kFallbackBlockFrames = 2048;
+  const kKeyDownBit = 1 << 16;
+  // The keys the show may read, as Windows virtual-key codes.
+  const kVirtualKeys = {
+    Escape: 0x1b, Enter: 0x0d, ' ': 0x20, Backspace: 0x08, Tab: 0x09,
+    ArrowLeft: 0x25, ArrowUp: 0x26, ArrowRight: 0x27, ArrowDown: 0x28,
+    PageUp: 0x21, PageDown: 0x22, End: 0x23, Home: 0x24, Insert: 0x2d, Delete: 0x2e,
+  };
+
+  const address = new URLSearchParams(location.search);
+  const virtualTime = address.has('virtual');
+  const holdFrames = new Set(
+      (address.get('hold') || '').split(',').filter((n) => n !== '').map(Number));
+
+  const screen = document.getElementById('screen');
+  const screenContext = screen.getContext('2d');
+  const title = document.getElementById('title');
+  const titlePicture = document.getElementById('title-picture');
+  const openButton = document.getElementById('open');
+  const againButton = document.getElementById('again');
+  const errorBox = document.getElementById('error');
+
+  let held = false;
+  let releaseHold = null;
+  const nopalum = {
+    state: 'title',
+    frame: 0,
+    audioPeak: 0,
+    resume() {
+      held = false;
+      if (releaseHold) releaseHold();
+      releaseHold = null;
+    },
+  };
+  window.nopalum = nopalum;
+
+  // --- the canvas: 640 x 480 backing store, scaled by CSS with its aspect kept ---
+
+  function fitScreen() {
+    const ratio = window.devicePixelRatio || 1;
+    const width = window.innerWidth * ratio;
+    const height = window.innerHeight * ratio;
+    const factor = Math.floor(Math.min(width / screen.width, height / screen.height));
+    const scale = factor >= 1 ? factor : Math.min(width / screen.width, height / screen.height);
+    screen.style.width = `${(screen.width * scale) / ratio}px`;
+    screen.style.height = `${(screen.height * scale) / ratio}px`;
+    screen.classList.toggle('whole-factor', factor >= 1);
+  }
+  window.addEventListener('resize', fitScreen);
+  fitScreen();
+
+  let picture = null;  // the ImageData the module's pictures are copied into
+  function show(rgba, width, height) {
+    if (screen.width !== width || screen.height !== height) {
+      screen.width = width;
+      screen.height = height;
+      fitScreen();
+    }
+    if (!picture || picture.width !== width || picture.height !== height) {
+      picture = new ImageData(width, height);
+    }
+    picture.data.set(rgba);
+    screenContext.putImageData(picture, 0, 0);
+  }
+
+  // --- keys: a queue the module takes from ---
+
+  const keys = [];
+  function onKey(event) {
+    if (nopalum.state !== 'playing') return;
+    let code = kVirtualKeys[event.key];
+    if (code === undefined && /^[a-z0-9]$/i.test(event.key)) code = event.key.toUpperCase().charCodeAt(0);
+    if (code === undefined) return;
+    event.preventDefault();
+    keys.push(event.type === 'keydown' ? (code | kKeyDownBit) : code);
+  }
+  document.addEventListener('keydown', onKey);
+  document.addEventListener('keyup', onKey);
+
+  // --- the audio graph: a worklet, or a script processor where worklets are unavailable ---
+
+  const sound = {
+    context: null,
+    node: null,
+    fallbackQueue: null,
+    posted: 0,    // frames sent to the graph
+    consumed: 0,  // frames the graph has played (or dropped), as it last said
+    open: false,
+
+    // Called from the button's click, so that the browser lets the sound start.
+    async start() {
+      try {
+        this.context = new AudioContext({sampleRate: kSampleRate});
+      } catch (error) {
+        console.warn('No audio:', error);
+        return;
+      }
+      const resumed = this.context.resume();
+      if (this.context.audioWorklet && typeof AudioWorkletNode === 'function') {
+        try {
+          await this.context.audioWorklet.addModule('sound_graph.js');
+          this.node = new AudioWorkletNode(this.context, 'nopalum-sound',
+                                           {numberOfInputs: 0, outputChannelCount: [2]});
+          this.node.port.onmessage = (event) => this.heard(event.data);
+        } catch (error) {
+          console.warn('No audio worklet, a script processor plays the sound:', error);
+        }
+      }
+      if (!this.node) {
+        this.fallbackQueue = new SoundQueue(2 * kSampleRate);
+        this.node = this.context.createScriptProcessor(kFallbackBlockFrames, 0, 2);
+        this.node.onaudioprocess = (event) => {
+          const output = event.outputBuffer;
+          this.fallbackQueue.pull(output.getChannelData(0), output.getChannelData(1));
+          this.heard({consumed: this.fallbackQueue.consumed, peak: this.fallbackQueue.peak});
+        };
+      }
+      this.node.connect(this.context.destination);
+      await resumed;
+    },
+
+    heard(report) {
+      this.consumed = report.consumed;
+      nopalum.audioPeak = Math.max(nopalum.audioPeak, report.peak);
+    },
+
+    wanted() {
+      if (!this.open) return 0;
+      return Math.max(0, kSoundLeadFrames - (this.posted - this.consumed));
+    },
+
+    play(samples) {
+      if (!this.open) return;
+      const copy = samples.slice();
+      this.posted += copy.length / 2;
+      if (this.fallbackQueue) {
+        this.fallbackQueue.push(copy);
+        this.heard({consumed: this.fallbackQueue.consumed, peak: this.fallbackQueue.peak});
+      } else {
+        this.node.port.postMessage(copy, [copy.buffer]);
+      }
+    },
+  };
+
+  // --- the module's page ---
+
+  function nextAnimationFrame() {
+    return new Promise((resolve) => requestAnimationFrame(() => resolve())).then(() => {
+      if (!held) return undefined;
+      return new Promise((resolve) => { releaseHold = resolve; });
+    });
+  }
+
+  function showMessageBox(caption, text) {
+    errorBox.querySelector('.caption').textContent = caption;
+    errorBox.querySelector('.text').textContent = text;
+    errorBox.hidden = false;
+    nopalum.state = 'error';
+  }
+
+  function ended() {
+    screen.style.cursor = '';
+    if (nopalum.state === 'error') return;
+    nopalum.state = 'ended';
+    againButton.hidden = false;
+    againButton.focus();
+  }
+
+  const page = {
+    show,
+    framePresented(number) {
+      nopalum.frame = number;
+      if (virtualTime && holdFrames.has(number)) held = true;
+    },
+    nextAnimationFrame,
+    yieldBriefly: () => new Promise((resolve) => setTimeout(resolve, 1)),
+    windowWidth: () => window.innerWidth,
+    windowHeight: () => window.innerHeight,
+    setCursorVisible(visible) { screen.style.cursor = visible ? '' : 'none'; },
+    nextKey: () => (keys.length > 0 ? keys.shift() : -1),
+    openSound() {
+      sound.open = sound.node !== null;
+      return sound.open;
+    },
+    closeSound() { sound.open = false; },
+    soundFramesWanted: () => sound.wanted(),
+    playSound: (samples) => sound.play(samples),
+    showMessageBox,
+    ended,
+  };
+
+  // --- loading, the title, and each run of the show ---
+
+  // The module and the card are fetched once; every run makes a new module from them.
+  const download = Promise.all([
+    fetch('nopalum.wasm').then((response) => response.arrayBuffer()),
+    fetch('card.data').then((response) => response.arrayBuffer()),
+  ]);
+
+  async function makeModule() {
+    const [wasmBinary, card] = await download;
+    return NopaLum({
+      nlPage: page,
+      noInitialRun: true,
+      wasmBinary,
+      getPreloadedPackage: () => card,
+      print: (text) => console.log(text),
+      printErr: (text) => console.warn(text),
+    });
+  }
+
+  // The module stops with an ExitStatus when the show ends; that is its normal end, not a fault.
+  window.addEventListener('unhandledrejection', (event) => {
+    if (event.reason && event.reason.name === 'ExitStatus') event.preventDefault();
+  });
+  window.addEventListener('error', (event) => {
+    if (event.error && event.error.name === 'ExitStatus') event.preventDefault();
+  });
+
+  let nextModule = makeModule();
+
+  async function showTitle() {
+    const module = await nextModule;
+    try {
+      const bytes = module.FS.readFile(kTitlePicture);
+      titlePicture.src = URL.createObjectURL(new Blob([bytes], {type: 'image/jpeg'}));
+    } catch (error) {
+      // A card without its first picture still opens; the show will say what is missing.
+    }
+  }
+
+  async function play() {
+    const module = await nextModule;
+    nextModule = null;
+    title.hidden = true;
+    againButton.hidden = true;
+    errorBox.hidden = true;
+    nopalum.frame = 0;
+    nopalum.state = 'playing';
+    keys.length = 0;
+    screen.focus();
+    module.callMain(virtualTime ? ['--virtual'] : []);
+  }
+
+  openButton.addEventListener('click', async () => {
+    openButton.disabled = true;
+    await sound.start();
+    await play();
+  });
+
+  againButton.addEventListener('click', async () => {
+    againButton.hidden = true;
+    if (sound.context) sound.context.resume();
+    nextModule = makeModule();
+    await play();
+  });
+
+  showTitle();
+})();

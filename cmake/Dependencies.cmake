@@ -9,11 +9,6 @@ if(NL_BENCH)
   find_package(benchmark REQUIRED)
 endif()
 
-pkg_check_modules(JPEG REQUIRED IMPORTED_TARGET libjpeg)
-pkg_check_modules(PNG REQUIRED IMPORTED_TARGET libpng16)
-pkg_check_modules(ZLIB REQUIRED IMPORTED_TARGET zlib)
-pkg_check_modules(OPENMPT REQUIRED IMPORTED_TARGET libopenmpt)
-pkg_check_modules(MPG123 REQUIRED IMPORTED_TARGET libmpg123)
-pkg_check_modules(SYN123 REQUIRED IMPORTED_TARGET libsyn123)
+include(${CMAKE_CURRENT_LIST_DIR}/Decoders.cmake)
 pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET libavformat libavcodec libswscale libswresample
                   libavutil)

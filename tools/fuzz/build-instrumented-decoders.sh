@@ -18,42 +18,16 @@ JOBS=${JOBS:-2}
 OPTIONAL=""
 [ "${WITH_OPENMPT:-0}" = 1 ] && OPTIONAL=libopenmpt
 
-# The versions of the main suite, whose source files the archive serves (the security suite's
-# answer 404). The same upstream versions as the installed -dev packages, so headers agree.
-PACKAGES="zlib=1:1.2.13.dfsg-1 libpng1.6=1.6.39-2+deb12u5 libjpeg-turbo=1:2.1.5-2
-          mpg123=1.31.2-1+deb12u1"
-[ -n "$OPTIONAL" ] && PACKAGES="$PACKAGES libopenmpt=0.6.9-1"
-MIRROR=${MIRROR:-http://deb.debian.org/debian}
+LOG_TAG=fuzz-deps
+. "$ROOT/tools/debian-source.sh"
+PACKAGES="$DEBIAN_SOURCE_ZLIB $DEBIAN_SOURCE_PNG $DEBIAN_SOURCE_JPEG $DEBIAN_SOURCE_MPG123"
+[ -n "$OPTIONAL" ] && PACKAGES="$PACKAGES $DEBIAN_SOURCE_OPENMPT"
 
 export CC=clang CXX=clang++
 FLAGS="-O1 -g -fno-omit-frame-pointer -fsanitize=address,undefined,fuzzer-no-link"
 export CFLAGS="$FLAGS" CXXFLAGS="$FLAGS" LDFLAGS="-fsanitize=address,undefined"
 
-apt_scratch() {
-  mkdir -p "$OUT/apt/lists/partial" "$OUT/apt/cache/archives/partial" "$OUT/apt/etc"
-  echo "deb-src $MIRROR bookworm main" > "$OUT/apt/etc/sources.list"
-  apt-get -o Dir::Etc::sourcelist="$OUT/apt/etc/sources.list" \
-    -o Dir::Etc::sourceparts=/nonexistent -o Dir::State::Lists="$OUT/apt/lists" \
-    -o Dir::Cache="$OUT/apt/cache" -o Debug::NoLocking=1 "$@"
-}
-
-# Unpacks one source package into $OUT/src/<name>-<version>; returns 1 when it cannot.
-fetch() {
-  spec=$1
-  name=${spec%%=*}
-  if ls -d "$OUT"/src/"$name"-*/ >/dev/null 2>&1; then return 0; fi
-  mkdir -p "$OUT/src/dl-$name"
-  if ! (cd "$OUT/src/dl-$name" && apt_scratch source --download-only "$spec"); then
-    # mpg123's upstream signature (.orig.tar.bz2.asc) answers 404; the rest is still fetched.
-    (cd "$OUT/src/dl-$name" && apt_scratch --allow-unauthenticated source --download-only "$spec") || true
-  fi
-  dsc=$(ls "$OUT/src/dl-$name"/*.dsc 2>/dev/null | head -1)
-  if [ -z "$dsc" ]; then echo "fuzz-deps: no source for $spec" >&2; return 1; fi
-  # Debian's patches applied; --no-check lets a source without its upstream signature unpack.
-  (cd "$OUT/src" && dpkg-source --no-check -x "$dsc" >/dev/null)
-}
-
-srcdir() { ls -d "$OUT"/src/"$1"-*/ | head -1; }
+srcdir() { debian_source_dir "$1"; }
 built() { [ -f "$PREFIX/.built-$1" ]; }
 mark() { touch "$PREFIX/.built-$1"; }
 
@@ -109,8 +83,8 @@ build_libopenmpt() {
 }
 
 mkdir -p "$PREFIX" "$OUT/src"
-apt_scratch update >"$OUT/apt-update.log" 2>&1 || { echo "fuzz-deps: apt update failed" >&2; exit 1; }
-for spec in $PACKAGES; do fetch "$spec" || true; done
+debian_source_update || exit 1
+for spec in $PACKAGES; do debian_source_fetch "$spec" || true; done
 failed=""
 for lib in zlib libpng libjpeg mpg123 $OPTIONAL; do
   case $lib in libpng) src=libpng1.6 ;; libjpeg) src=libjpeg-turbo ;; *) src=$lib ;; esac

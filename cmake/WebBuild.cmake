@@ -1,0 +1,33 @@
+# The browser build (`make web`: emcmake, Debian's emscripten): only the show, the engine, the
+# picture loaders, the platform without the SDL2 host, and the web program in programs/web. No
+# tests, benchmarks, SDL2 or FFmpeg. The decoders are the WebAssembly builds of
+# tools/web/build-deps.sh, found by pkg-config in the prefix given as CMAKE_PREFIX_PATH.
+set(NL_TESTS OFF CACHE BOOL "" FORCE)
+set(NL_BENCH OFF CACHE BOOL "" FORCE)
+set(NL_WEB_CARD "${PROJECT_SOURCE_DIR}/card" CACHE PATH "The card packed into the page")
+
+# Only the prefix's pkg-config files, never the machine's; its libraries lie outside emscripten's
+# sysroot, to which the toolchain confines library searches.
+set(nl_web_pkgconfig "")
+foreach(prefix ${CMAKE_PREFIX_PATH})
+  list(APPEND nl_web_pkgconfig "${prefix}/lib/pkgconfig")
+  list(APPEND CMAKE_FIND_ROOT_PATH "${prefix}")
+endforeach()
+string(REPLACE ";" ":" nl_web_pkgconfig "${nl_web_pkgconfig}")
+set(ENV{PKG_CONFIG_LIBDIR} "${nl_web_pkgconfig}")
+set(ENV{PKG_CONFIG_PATH} "")
+
+# The platform's errors and libopenmpt's refusals of a bad module travel as C++ exceptions, which
+# emscripten leaves uncaught unless asked.
+add_compile_options(-fexceptions)
+add_link_options(-fexceptions)
+
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+include(${CMAKE_CURRENT_LIST_DIR}/Decoders.cmake)
+
+add_subdirectory(platform)
+add_subdirectory(engine)
+add_subdirectory(image)
+add_subdirectory(show)
+add_subdirectory(programs/web)

@@ -147,7 +147,6 @@
       this.posted += copy.length / 2;
       if (this.fallbackQueue) {
         this.fallbackQueue.push(copy);
-        this.heard({consumed: this.fallbackQueue.consumed, peak: this.fallbackQueue.peak});
       } else {
         this.node.port.postMessage(copy, [copy.buffer]);
       }

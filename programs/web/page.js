@@ -249,7 +249,6 @@
     nopalum.frame = 0;
     nopalum.state = 'playing';
     keys.length = 0;
-    screen.focus();
     module.callMain(virtualTime ? ['--virtual'] : []);
   }
 

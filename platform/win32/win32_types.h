@@ -2,6 +2,7 @@
 // Only what the engine and the show name is here; values are those the system passes.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 using BOOL = int;

@@ -52,7 +52,7 @@ run: run-deps
 	$(CMAKE) --build $(RELEASE) -j$(JOBS) --target nopalum
 	cd card && ../$(RELEASE)/bin/nopalum
 
-test: release asan
+test: release asan web-tests-ready
 	cd $(RELEASE) && ctest --output-on-failure -j$(JOBS)
 	cd $(ASAN) && ctest --output-on-failure -j$(JOBS)
 
@@ -119,3 +119,48 @@ endif
 
 fuzz: fuzz-build
 	./tools/fuzz/run-fuzzers.sh $(FUZZ) $(MINUTES) $(FUZZ_TARGETS)
+
+# The card in a web page: the show compiled to WebAssembly with Debian's emscripten, the page and
+# the packed card as static files in build/web/ (WEB_OUT). CARD=DIR packs another card. The
+# decoders are built once from Debian's sources into build/web-deps (tools/web/build-deps.sh;
+# about N minutes on a fresh machine, then cached).
+#   make web [CARD=DIR] [WEB_OUT=DIR]
+# The browser tests (tests/web, label e2e) need the pages, Debian's chromium, and puppeteer-core
+# from npm (tests/web/package-lock.json); npm comes with NodeSource's nodejs, else from Debian.
+WEB_DEPS   = emscripten chromium nodejs python3 cmake make pkg-config dpkg-dev bzip2 xz-utils
+CARD      ?= card
+WEB_OUT   ?= build/web
+WEB_BUILD  = build/web-build
+WEB_PREFIX = $(CURDIR)/build/web-deps/prefix
+WEB_EMSCRIPTEN = NODE_PATH=/usr/share/nodejs
+# The card of the error test: the default card without its first background.
+NO_BACKGROUND_CARD = build/web-cards/no-background
+
+.PHONY: web web-deps web-tests-ready
+
+web-deps:
+	@./tools/install-deps.sh $(WEB_DEPS)
+	./tools/web/build-deps.sh build/web-deps
+
+web: web-deps
+	$(WEB_EMSCRIPTEN) emcmake $(CMAKE) -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release \
+	  -DNL_WEB_CARD=$(abspath $(CARD)) -DCMAKE_PREFIX_PATH=$(WEB_PREFIX)
+	$(WEB_EMSCRIPTEN) $(CMAKE) --build $(WEB_BUILD) -j$(JOBS) --target nopalum_web
+	rm -rf $(WEB_OUT)
+	$(CMAKE) --install $(WEB_BUILD) --prefix $(abspath $(WEB_OUT))
+	@echo "The page is in $(WEB_OUT)/; try it with: python3 -m http.server -d $(WEB_OUT)"
+
+# Before `make test`: both pages and puppeteer-core. Where the packages cannot be installed, the
+# browser tests are skipped (they say why); a page that does not build fails the test run.
+web-tests-ready:
+	@if ./tools/install-deps.sh $(WEB_DEPS); then \
+	  command -v npm >/dev/null || ./tools/install-deps.sh npm; \
+	  set -e; \
+	  $(MAKE) web; \
+	  rm -rf $(NO_BACKGROUND_CARD) && mkdir -p $(dir $(NO_BACKGROUND_CARD)); \
+	  cp -R card $(NO_BACKGROUND_CARD) && rm $(NO_BACKGROUND_CARD)/Artworks/vd-nopalum-1erp-fond.jpg; \
+	  $(MAKE) web CARD=$(NO_BACKGROUND_CARD) WEB_OUT=build/web-no-background; \
+	  npm ci --prefix tests/web --no-audit --no-fund; \
+	else \
+	  echo "The browser tests will be skipped: $(WEB_DEPS) could not be installed"; \
+	fi

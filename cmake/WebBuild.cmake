@@ -4,7 +4,6 @@
 # tools/web/build-deps.sh, found by pkg-config in the prefix given as CMAKE_PREFIX_PATH.
 set(NL_TESTS OFF CACHE BOOL "" FORCE)
 set(NL_BENCH OFF CACHE BOOL "" FORCE)
-set(NL_WEB_CARD "${PROJECT_SOURCE_DIR}/card" CACHE PATH "The card packed into the page")
 
 # Only the prefix's pkg-config files, never the machine's; its libraries lie outside emscripten's
 # sysroot, to which the toolchain confines library searches.

@@ -67,8 +67,7 @@ build_mpg123() {
   mkdir -p "$OUT/obj/mpg123"
   (cd "$OUT/obj/mpg123" &&
     emconfigure "$(srcdir mpg123)configure" --host=$HOST --prefix="$PREFIX" --disable-shared \
-      --enable-static --with-cpu=generic_fpu --disable-components --enable-libmpg123 \
-      --enable-libsyn123 --disable-modules --disable-largefile &&
+      --enable-static --with-cpu=generic_fpu --disable-modules --disable-largefile &&
     emmake make -j"$JOBS" && emmake make install)
 }
 

@@ -1,0 +1,207 @@
+// The card's page in a real browser: Debian's chromium, headless, driven by puppeteer-core over
+// the DevTools protocol, the page served by a plain static server (python3 -m http.server).
+//   node page_test.mjs CASE --page DIR [--error-page DIR] [--render BIN --card DIR]
+// CASE is one of the cases below. Exit code 0: passed; 1: failed; 77: skipped, with the reason
+// printed (no chromium, no page built, no puppeteer-core installed).
+import { execFileSync } from 'node:child_process';
+import { existsSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+
+import { openBrowser, serveFolder, skip } from './page_session.mjs';
+
+const kChromium = process.env.NL_CHROMIUM || '/usr/bin/chromium';
+const kHeldFrames = [100, 400, 1500];
+const kFrameMs = 1000 / 60;
+// The show's error box for a card whose first background is missing, as the desktop shows it.
+const kMissingBackgroundBox = { caption: 'Zenta Error', text: "Couldn't open JPEG-File!" };
+
+function parseArguments(argv) {
+  const options = { case: argv[0] };
+  for (let i = 1; i < argv.length; i += 2) options[argv[i].replace(/^--/, '')] = argv[i + 1];
+  return options;
+}
+
+function check(condition, message) {
+  if (!condition) throw new Error(message);
+}
+
+// nopalum-render's frames of the same card up to the last held frame, in a scratch folder.
+function renderFrames(options, lastFrame) {
+  const folder = mkdtempSync(join(tmpdir(), 'nopalum-web-frames-'));
+  const escapeMs = Math.ceil((lastFrame + 2) * kFrameMs);
+  execFileSync(options.render, ['--quiet', '--card', options.card, '--frames', folder,
+    '--escape-at-ms', String(escapeMs)], { stdio: ['ignore', 'ignore', 'inherit'] });
+  return folder;
+}
+
+function framePng(folder, number) {
+  return readFileSync(join(folder, `${String(number).padStart(6, '0')}.png`));
+}
+
+// Compares the canvas with a PNG inside the page (the browser decodes it without colour
+// conversion); answers the number of differing pixels and the first of them.
+async function compareCanvasWith(page, png) {
+  return page.evaluate(async (base64) => {
+    const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+    const picture = await createImageBitmap(new Blob([bytes], { type: 'image/png' }),
+      { colorSpaceConversion: 'none', premultiplyAlpha: 'none' });
+    const screen = document.getElementById('screen');
+    if (picture.width !== screen.width || picture.height !== screen.height) {
+      return { differing: -1, size: `${picture.width}x${picture.height}` };
+    }
+    const scratch = new OffscreenCanvas(picture.width, picture.height).getContext('2d');
+    scratch.drawImage(picture, 0, 0);
+    const expected = scratch.getImageData(0, 0, picture.width, picture.height).data;
+    const shown = screen.getContext('2d').getImageData(0, 0, screen.width, screen.height).data;
+    let differing = 0;
+    let first = null;
+    for (let i = 0; i < expected.length; i += 4) {
+      for (let c = 0; c < 3; ++c) {
+        if (expected[i + c] === shown[i + c]) continue;
+        ++differing;
+        if (!first) {
+          const pixel = i / 4;
+          first = { x: pixel % screen.width, y: Math.floor(pixel / screen.width),
+            expected: Array.from(expected.slice(i, i + 3)), shown: Array.from(shown.slice(i, i + 3)) };
+        }
+        break;
+      }
+    }
+    return { differing, first };
+  }, png.toString('base64'));
+}
+
+async function expectCanvasEquals(page, png, what) {
+  const result = await compareCanvasWith(page, png);
+  check(result.differing === 0, `${what}: the canvas differs from nopalum-render's frame ` +
+    `(${result.differing} pixels${result.size ? `, picture ${result.size}` : ''}` +
+    `${result.first ? `, first at ${JSON.stringify(result.first)}` : ''})`);
+}
+
+async function waitForHeldFrame(page, number) {
+  await page.waitForFunction((n) => window.nopalum.frame === n || window.nopalum.state !== 'playing',
+    { timeout: 120000, polling: 50 }, number);
+  const { frame, state } = await page.evaluate(() => ({ ...window.nopalum }));
+  check(state === 'playing' && frame === number, `held at frame ${number}: state ${state}, frame ${frame}`);
+}
+
+async function openCard(page) {
+  await page.waitForSelector('#open:not([disabled])', { visible: true, timeout: 60000 });
+  const label = await page.$eval('#open', (button) => button.textContent.trim());
+  check(label === 'Open the card', `the button says "${label}"`);
+  await page.click('#open');
+}
+
+const cases = {
+  // A normal run, from the title through a few seconds of show, writes nothing to the console
+  // as an error, throws nothing and loads every file.
+  async 'no-console-errors'({ session }) {
+    const page = await session.open('');
+    await openCard(page);
+    await page.waitForFunction(() => window.nopalum.frame >= 180, { timeout: 60000, polling: 100 });
+    check(session.problems.length === 0, `console errors:\n  ${session.problems.join('\n  ')}`);
+  },
+
+  // In virtual time, held frames equal nopalum-render's frames of the same numbers, pixel for pixel.
+  async 'frames-equal-render'({ session, options }) {
+    const frames = renderFrames(options, kHeldFrames[kHeldFrames.length - 1]);
+    try {
+      const page = await session.open(`?virtual&hold=${kHeldFrames.join(',')}`);
+      await openCard(page);
+      for (const number of kHeldFrames) {
+        await waitForHeldFrame(page, number);
+        await expectCanvasEquals(page, framePng(frames, number), `frame ${number}`);
+        await page.evaluate(() => window.nopalum.resume());
+      }
+    } finally {
+      rmSync(frames, { recursive: true, force: true });
+    }
+  },
+
+  // After the button, the audio graph itself receives samples that are not silent.
+  async 'audio-reaches-graph'({ session }) {
+    const page = await session.open('');
+    await openCard(page);
+    await page.waitForFunction(() => window.nopalum.audioPeak > 0, { timeout: 30000, polling: 100 })
+      .catch(() => {});
+    const peak = await page.evaluate(() => window.nopalum.audioPeak);
+    check(peak > 0 && peak <= 1, `audioPeak is ${peak} after the button`);
+  },
+
+  // Escape while frame 400 is held ends the show before the next frame: the canvas keeps frame
+  // 400 and "Play again" shows.
+  async 'escape-keeps-final-picture'({ session, options }) {
+    const held = kHeldFrames[1];
+    const frames = renderFrames(options, held);
+    try {
+      const page = await session.open(`?virtual&hold=${held}`);
+      await openCard(page);
+      await waitForHeldFrame(page, held);
+      await page.keyboard.press('Escape');
+      await page.evaluate(() => window.nopalum.resume());
+      await page.waitForFunction(() => window.nopalum.state !== 'playing', { timeout: 30000 });
+      const { state, frame } = await page.evaluate(() => ({ ...window.nopalum }));
+      check(state === 'ended', `after Escape the state is ${state}`);
+      check(frame === held, `after Escape at frame ${held} the page presented up to frame ${frame}`);
+      await expectCanvasEquals(page, framePng(frames, held), 'the picture left after Escape');
+      const again = await page.waitForSelector('#again', { visible: true, timeout: 5000 });
+      const label = await again.evaluate((button) => button.textContent.trim());
+      check(label === 'Play again', `the button after the show says "${label}"`);
+    } finally {
+      rmSync(frames, { recursive: true, force: true });
+    }
+  },
+
+  // A card without its first background stops with the show's error box, as an overlay.
+  async 'missing-background-error-box'({ options }) {
+    check(options['error-page'], '--error-page is needed');
+    const errorSession = await openBrowser(kChromium, await serveFolder(options['error-page']));
+    try {
+      const page = await errorSession.open('?virtual');
+      await openCard(page);
+      await page.waitForFunction(() => window.nopalum.state === 'error', { timeout: 60000 });
+      const box = await page.$eval('#error', (element) => ({
+        visible: !element.hidden && getComputedStyle(element).display !== 'none',
+        caption: element.querySelector('.caption').textContent,
+        text: element.querySelector('.text').textContent,
+      }));
+      check(box.visible, 'the error box is not visible');
+      check(box.caption === kMissingBackgroundBox.caption && box.text === kMissingBackgroundBox.text,
+        `the error box says ${JSON.stringify(box)}, not ${JSON.stringify(kMissingBackgroundBox)}`);
+    } finally {
+      await errorSession.close();
+    }
+  },
+};
+
+async function main() {
+  const options = parseArguments(process.argv.slice(2));
+  const run = cases[options.case];
+  if (!run) {
+    console.error(`unknown case "${options.case}"; cases: ${Object.keys(cases).join(', ')}`);
+    process.exit(2);
+  }
+  if (!existsSync(kChromium)) skip(`${kChromium} is not installed (make test installs chromium)`);
+  for (const folder of [options.page, options['error-page']].filter(Boolean)) {
+    if (!existsSync(join(folder, 'index.html'))) skip(`no page in ${folder} (make web builds it)`);
+  }
+  if (options.case === 'missing-background-error-box' && !options['error-page']) {
+    skip('no page of a card without its background given');
+  }
+  const session = await openBrowser(kChromium, await serveFolder(options.page));
+  try {
+    await run({ session, options });
+    console.log(`${options.case}: passed`);
+  } catch (error) {
+    console.error(`${options.case}: FAILED: ${error.message}`);
+    process.exitCode = 1;
+  } finally {
+    await session.close();
+  }
+}
+
+main().catch((error) => {
+  console.error(error);
+  process.exit(1);
+});

@@ -155,7 +155,6 @@ const cases = {
 
   // A card without its first background stops with the show's error box, as an overlay.
   async 'missing-background-error-box'({ options }) {
-    check(options['error-page'], '--error-page is needed');
     const errorSession = await openBrowser(kChromium, await serveFolder(options['error-page']));
     try {
       const page = await errorSession.open('?virtual');
@@ -183,11 +182,10 @@ async function main() {
     process.exit(2);
   }
   if (!existsSync(kChromium)) skip(`${kChromium} is not installed (make test installs chromium)`);
-  for (const folder of [options.page, options['error-page']].filter(Boolean)) {
+  const errorCase = options.case === 'missing-background-error-box';
+  for (const folder of errorCase ? [options.page, options['error-page']] : [options.page]) {
+    if (!folder) skip('no page given');
     if (!existsSync(join(folder, 'index.html'))) skip(`no page in ${folder} (make web builds it)`);
-  }
-  if (options.case === 'missing-background-error-box' && !options['error-page']) {
-    skip('no page of a card without its background given');
   }
   const session = await openBrowser(kChromium, await serveFolder(options.page));
   try {

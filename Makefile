@@ -123,7 +123,7 @@ fuzz: fuzz-build
 # The card in a web page: the show compiled to WebAssembly with Debian's emscripten, the page and
 # the packed card as static files in build/web/ (WEB_OUT). CARD=DIR packs another card. The
 # decoders are built once from Debian's sources into build/web-deps (tools/web/build-deps.sh;
-# about N minutes on a fresh machine, then cached).
+# about 20 minutes of processor time on a fresh machine, most of it libopenmpt's; then cached).
 #   make web [CARD=DIR] [WEB_OUT=DIR]
 # The browser tests (tests/web, label e2e) need the pages, Debian's chromium, and puppeteer-core
 # from npm (tests/web/package-lock.json); npm comes with NodeSource's nodejs, else from Debian.

@@ -8,6 +8,7 @@
 #                                 returns 1 when the source cannot be had
 #   debian_source_dir NAME        the unpacked folder of NAME, with a trailing slash
 
+# shellcheck disable=SC2034  # the pins are read by the scripts that source this file
 # The versions of the main suite, whose source files the archive serves (the security suite's
 # answer 404). The same upstream versions as the installed -dev packages, so headers agree.
 DEBIAN_SOURCE_ZLIB=zlib=1:1.2.13.dfsg-1

@@ -43,6 +43,9 @@ export async function openBrowser(chromium, served, extraArguments = []) {
     executablePath: chromium,
     headless: true,
     args: ['--no-sandbox', '--disable-gpu', '--mute-audio', ...extraArguments],
+  }).catch((error) => {
+    served.stop();
+    throw error;
   });
   const problems = [];
   return {

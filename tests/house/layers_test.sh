@@ -5,7 +5,8 @@
 # through the display's DirectDraw object; raster, the drawing core, is a leaf that the host may
 # use too, for the font of the message box it draws itself). Each folder below may include only
 # itself and the folders listed after it; a file that includes anything else is named and the
-# test fails.
+# test fails. The real hosts, host/sdl and host/web, are chosen by the programs alone: no other
+# folder of the system includes them (the web host itself uses the headless host's virtual time).
 #   layers_test.sh <source dir>
 set -u
 cd "$1" || exit 2
@@ -34,6 +35,10 @@ for layer in platform/diag platform/raster platform/host platform/runtime platfo
       for prefix in "$layer" $(allowed "$layer"); do
         case $included in "$prefix"/*) ok=yes ;; esac
       done
+      case $included in
+        platform/host/sdl/* | platform/host/web/*)
+          case $file in "${included%/*}"/*) ;; *) ok=no ;; esac ;;
+      esac
       if [ "$ok" = no ]; then
         echo "$file includes $included, against the layers" >&2
         status=1

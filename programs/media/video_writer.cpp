@@ -14,6 +14,7 @@ extern "C" {
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <vector>
@@ -36,6 +37,15 @@ struct EncoderChoice {
 EncoderChoice ChoiceFor(VideoContainer container) {
   if (container == VideoContainer::Mp4) return {"mp4", "libx264", "aac", 44100};
   return {"webm", "libvpx-vp9", "libopus", 48000};
+}
+
+// The encoder of that name in the installed libavcodec. NOPALUM_HIDE_ENCODER=NAME in the
+// environment hides one encoder, as a libavcodec built without it would: the tests' way to that
+// failure.
+const AVCodec* FindEncoder(const char* name) {
+  const char* hidden = std::getenv("NOPALUM_HIDE_ENCODER");
+  if (hidden != nullptr && std::strcmp(hidden, name) == 0) return nullptr;
+  return avcodec_find_encoder_by_name(name);
 }
 
 std::string ErrorText(int code) {
@@ -236,11 +246,11 @@ bool VideoWriter::State::OpenAudio(const AVCodec* encoder, int rate) {
 
 bool VideoWriter::State::OpenFile(VideoContainer container) {
   EncoderChoice choice = ChoiceFor(container);
-  const AVCodec* videoEncoder = avcodec_find_encoder_by_name(choice.video);
+  const AVCodec* videoEncoder = FindEncoder(choice.video);
   if (videoEncoder == nullptr) {
     return Fail(std::string("the installed libavcodec has no ") + choice.video + " encoder");
   }
-  const AVCodec* audioEncoder = avcodec_find_encoder_by_name(choice.audio);
+  const AVCodec* audioEncoder = FindEncoder(choice.audio);
   if (audioEncoder == nullptr) {
     return Fail(std::string("the installed libavcodec has no ") + choice.audio + " encoder");
   }

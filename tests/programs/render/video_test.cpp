@@ -16,6 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Measured in yuv420p, as the video carries it: RGB cannot reach 38 dB once 4:2:0 halves chroma.
 constexpr double kMinPsnr = 38.0;
 constexpr long kSamplesPerFrame = 735;
 

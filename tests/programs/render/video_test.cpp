@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -116,7 +117,9 @@ TEST_P(VideoExport, ShowsThePicturesOfTheFramesAtTitleTalkAndEnd) {
     std::vector<std::uint8_t> decoded = DecodePictureYuv(File(), BlankOf(frame));
     std::vector<std::uint8_t> expected = DecodePictureYuv(PngOf(frame.Int("n")), 0);
     ASSERT_FALSE(decoded.empty()) << "frame " << number;
-    EXPECT_GE(Psnr(decoded, expected), kMinPsnr) << "frame " << number;
+    const double psnr = Psnr(decoded, expected);
+    std::printf("%s, frame %zu: %.1f dB\n", GetParam().file, number, psnr);
+    EXPECT_GE(psnr, kMinPsnr) << "frame " << number;
   }
 }
 

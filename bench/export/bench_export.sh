@@ -28,7 +28,8 @@ show=$(ffprobe -v error -show_entries format=duration -of csv=p=0 "$work/card.mp
 "$render" --quiet --frames "$work/frames" --wav "$work/card.wav"
 read -r ffmpeg_wall ffmpeg_cpu <<< "$(timed ffmpeg -y -v error -framerate 60 \
   -i "$work/frames/%06d.png" -i "$work/card.wav" -c:v libx264 -preset veryfast -crf 18 \
-  -x264-params no-deblock=1:me=dia:subme=0:bframes=0:weightp=0 -pix_fmt yuv420p -c:a aac -b:a 160k -movflags +faststart "$work/ffmpeg.mp4")"
+  -x264-params no-deblock=1:me=dia:subme=0:bframes=0:weightp=0 -pix_fmt yuv420p \
+  -c:a aac -b:a 160k -movflags +faststart "$work/ffmpeg.mp4")"
 size=$(stat -c %s "$work/card.mp4")
 
 printf 'show: %.1f s of virtual time; card.mp4: %d bytes\n' "$show" "$size"

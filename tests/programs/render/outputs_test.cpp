@@ -4,9 +4,11 @@
 // and nothing left behind that looks complete.
 #include <gtest/gtest.h>
 #include <png.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -178,8 +180,9 @@ enum class Target {
   FullDisk,
   UnknownExtension,
   FramesFolderIsAFile,
-  Mp4,   // scratch/card.mp4
-  WebM,  // scratch/card.webm
+  Mp4,         // scratch/card.mp4
+  WebM,        // scratch/card.webm
+  FirstFrame,  // scratch/frames/000001.png
 };
 
 struct OutputFailure {
@@ -188,7 +191,26 @@ struct OutputFailure {
   int exitCode;
   const char* message;  // a part of what nopalum-render says, besides the file's name
   const char* hiddenEncoder = nullptr;  // missing from the installed libraries for this run
+  rlim_t fileSizeLimit = 0;  // bytes: a longer file fails to be written (RLIMIT_FSIZE), as on a
+                             // full disk in the middle of the render; 0: no limit
 };
+
+// Runs the render with every file it writes limited to `bytes` (0: as it is): a write beyond
+// fails with EFBIG ("File too large") instead of raising SIGXFSZ, which the child inherits
+// ignored.
+RenderResult RenderWithFileSizeLimit(const RenderRun& run, rlim_t bytes) {
+  if (bytes == 0) return Render(run);
+  struct rlimit saved {};
+  ::getrlimit(RLIMIT_FSIZE, &saved);
+  struct rlimit limited = saved;
+  limited.rlim_cur = bytes;
+  ::setrlimit(RLIMIT_FSIZE, &limited);
+  auto* savedHandler = std::signal(SIGXFSZ, SIG_IGN);
+  RenderResult result = Render(run);
+  std::signal(SIGXFSZ, savedHandler);
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  return result;
+}
 
 std::ostream& operator<<(std::ostream& out, const OutputFailure& c) {
   return out << c.name;
@@ -226,11 +248,15 @@ TEST_P(FailingOutput, IsNamedWithItsCauseAndLeavesNothing) {
       output = scratch.Dir() / (GetParam().target == Target::Mp4 ? "card.mp4" : "card.webm");
       run.extraArgs = {"--video", output.string()};
       break;
+    case Target::FirstFrame:
+      run.frames = scratch.Dir() / "frames";
+      output = run.frames / "000001.png";
+      break;
   }
   if (GetParam().hiddenEncoder != nullptr) {
     ::setenv("NOPALUM_HIDE_ENCODER", GetParam().hiddenEncoder, 1);
   }
-  RenderResult result = Render(run);
+  RenderResult result = RenderWithFileSizeLimit(run, GetParam().fileSizeLimit);
   ::unsetenv("NOPALUM_HIDE_ENCODER");
   EXPECT_EQ(result.exitCode, GetParam().exitCode);
   EXPECT_NE(result.errors.find(output.string()), std::string::npos) << result.errors;
@@ -238,6 +264,9 @@ TEST_P(FailingOutput, IsNamedWithItsCauseAndLeavesNothing) {
   EXPECT_FALSE(fs::exists(fs::symlink_status(output))) << output;
   if (GetParam().exitCode == 2) {
     EXPECT_TRUE(result.trace.empty());  // refused before the show
+  }
+  if (GetParam().fileSizeLimit != 0) {
+    EXPECT_FALSE(result.trace.empty());  // failed once the show was playing
   }
 }
 
@@ -251,7 +280,11 @@ INSTANTIATE_TEST_SUITE_P(
         OutputFailure{"NoH264Encoder", Target::Mp4, 1, "has no libx264 encoder", "libx264"},
         OutputFailure{"NoAacEncoder", Target::Mp4, 1, "has no aac encoder", "aac"},
         OutputFailure{"NoVp9Encoder", Target::WebM, 1, "has no libvpx-vp9 encoder", "libvpx-vp9"},
-        OutputFailure{"NoOpusEncoder", Target::WebM, 1, "has no libopus encoder", "libopus"}),
+        OutputFailure{"NoOpusEncoder", Target::WebM, 1, "has no libopus encoder", "libopus"},
+        OutputFailure{"VideoWriteFailsMidRender", Target::Mp4, 1, "File too large", nullptr,
+                      64 * 1024},
+        OutputFailure{"FrameWriteFails", Target::FirstFrame, 1, "File too large", nullptr,
+                      8 * 1024}),
     [](const testing::TestParamInfo<OutputFailure>& info) { return info.param.name; });
 
 }  // namespace

@@ -145,10 +145,10 @@ void SdlHost::SwitchFullScreen() {
     SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
   }
   windowContentsLost_ = true;
-  ++counters_.switches;
-  counters_.longestSwitch =
-      std::max(counters_.longestSwitch,
-               std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start));
+  auto took = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start);
+  bool first = counters_.switches++ == 0;
+  counters_.shortestSwitch = first ? took : std::min(counters_.shortestSwitch, took);
+  counters_.longestSwitch = std::max(counters_.longestSwitch, took);
 }
 
 SdlHost::Pacing SdlHost::PacingUsed() const {
@@ -362,11 +362,12 @@ void SdlHost::Finish(int) {
   if (std::getenv("NOPALUM_HOST_COUNTERS") != nullptr) {
     std::fprintf(stderr,
                  "host: %llu frames, %llu presented, %llu late; presenter: %s; %llu switches, "
-                 "the longest %lld us\n",
+                 "the shortest %lld us, the longest %lld us\n",
                  static_cast<unsigned long long>(counters_.frames),
                  static_cast<unsigned long long>(counters_.presented),
                  static_cast<unsigned long long>(counters_.late), RendererName(),
                  static_cast<unsigned long long>(counters_.switches),
+                 static_cast<long long>(counters_.shortestSwitch.count()),
                  static_cast<long long>(counters_.longestSwitch.count()));
   }
   CloseAudio();

@@ -8,6 +8,7 @@
 #   make install installs the programs, the default card, a desktop entry, the icon and the man
 #                pages under PREFIX (default /usr/local); DESTDIR is honoured
 #   make package builds the Debian package build/package/nopalum_<version>_<arch>.deb
+#   make package-check installs that package on a fresh Debian 12 and plays the card there
 #   make format  formats the C++ sources (.clang-format); make format-check only checks them
 
 JOBS   ?= $(shell nproc)
@@ -26,10 +27,12 @@ RUN_DEPS    = cmake make g++ pkg-config \
 FORMAT_DEPS = git clang-format
 TEST_DEPS   = clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev libpixman-1-dev \
               xvfb xauth xdotool x11-utils imagemagick openmpt123 ffmpeg $(FORMAT_DEPS)
-TEST_DEPS  += desktop-file-utils groff-base
+TEST_DEPS  += desktop-file-utils groff-base librsvg2-bin
 DEPS        = $(RUN_DEPS) $(TEST_DEPS)
 CARD_DEPS = python3 python3-pil espeak-ng lame sox
 BENCH_DEPS = ffmpeg
+# The package installed on a fresh Debian 12 (tools/packaging/fresh_debian_install.sh).
+PACKAGE_CHECK_DEPS = debootstrap
 
 .PHONY: deps run-deps run test debug card bench clean release asan format format-check
 
@@ -89,6 +92,14 @@ install: install-build
 package: install-build
 	cpack --config $(INSTALL_BUILD)/CPackConfig.cmake -B build/package
 	@ls build/package/nopalum_*.deb
+
+# The package installed with apt-get on a fresh Debian 12 made by debootstrap, where the installed
+# nopalum-render plays the card to its end. Needs root and Debian's archive; minutes, so not part
+# of `make test`.
+.PHONY: package-check
+package-check: package
+	@./tools/install-deps.sh $(PACKAGE_CHECK_DEPS)
+	./tools/packaging/fresh_debian_install.sh build/package/nopalum_*.deb
 
 clean:
 	rm -rf build

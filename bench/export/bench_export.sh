@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # bench_export: the whole show of the default card exported to MP4 by nopalum-render, against
 # real time and against the ffmpeg program encoding the same show from nopalum-render's PNG frames
-# and WAV file with the same settings (libx264 veryfast, crf 18, yuv420p; AAC 160 kb/s; index at
-# the front), in one run. Also the render without output. Wall-clock and CPU (user + sys) seconds
+# and WAV file with the same settings (libx264 veryfast, crf 18, yuv420p, the x264 options of
+# programs/media/video_writer.cpp; AAC 160 kb/s; index at the front), in one run. Also the render without output. Wall-clock and CPU (user + sys) seconds
 # of each; a loaded machine stretches the wall clock, the CPU time less so.
 # Aims: the export at 8 times real time or faster; no slower than ffmpeg from frames; the render
 # without output at 40 times real time or faster.
@@ -28,7 +28,8 @@ show=$(ffprobe -v error -show_entries format=duration -of csv=p=0 "$work/card.mp
 "$render" --quiet --frames "$work/frames" --wav "$work/card.wav"
 read -r ffmpeg_wall ffmpeg_cpu <<< "$(timed ffmpeg -y -v error -framerate 60 \
   -i "$work/frames/%06d.png" -i "$work/card.wav" -c:v libx264 -preset veryfast -crf 18 \
-  -pix_fmt yuv420p -c:a aac -b:a 160k -movflags +faststart "$work/ffmpeg.mp4")"
+  -x264-params no-deblock=1:me=dia:subme=0:bframes=0:weightp=0 -pix_fmt yuv420p \
+  -c:a aac -b:a 160k -movflags +faststart "$work/ffmpeg.mp4")"
 size=$(stat -c %s "$work/card.mp4")
 
 printf 'show: %.1f s of virtual time; card.mp4: %d bytes\n' "$show" "$size"

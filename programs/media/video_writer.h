@@ -10,8 +10,10 @@
 // - Finish ends the video at the end of the sound or of the last picture, whichever is later, and
 //   writes the index. Until Finish has succeeded the file is not complete: a writer destroyed
 //   before (or after a failure) removes the file.
-// - Every failure makes the call return false with Problem() naming the file and what failed;
-//   after one, the writer only waits to be destroyed.
+// - Every failure makes the call return false with Problem() naming the file and what failed
+//   (an encoder missing from the installed libavcodec by its name); after one, the writer only
+//   waits to be destroyed. NOPALUM_HIDE_ENCODER=NAME in the environment makes encoder NAME
+//   missing, for the tests.
 // - scale 1, 2 or 3: each pixel becomes a scale x scale block.
 // - For the program's thread; pixels are XRGB8888, valid for the call only.
 #pragma once

@@ -5,7 +5,9 @@
 #   control   its Depends names the Debian package of every shared library that an installed
 #             program needs, and the libraries the card plays with
 #   files     it holds the programs, the default card unchanged, the desktop entry (valid), the
-#             icon at each size, and a man page for each program that renders without warnings
+#             icon at each size, the scalable icon (drawn at 256 px it is the 256 px icon, give or
+#             take the edges' smoothing), and a man page for each program that renders without
+#             warnings
 #   plays     the installed nopalum-render, run from an empty folder without --card, plays the
 #             installed card to its final picture and ends with exit code 0; and that card is
 #             the one it reads: with its final picture taken away the show stops on its message
@@ -21,6 +23,7 @@ source_card=$4
 readonly FINAL_PICTURE=Artworks/bonanniv.jpg
 readonly ESCAPE_AT_MS=150000 # virtual time, well after the last beat of the default card
 readonly ICON_SIZES="48 128 256"
+readonly SCALABLE_MIN_PSNR=22 # dB against the 256 px icon; a shift by 8 px gives 11, ours 27
 # The libraries the card plays with, by the Debian package that holds them.
 readonly PLAYING_LIBRARIES="libsdl2-2.0-0 libjpeg62-turbo libpng16-16 zlib1g libopenmpt0 libmpg123-0"
 
@@ -105,6 +108,7 @@ check_files() {
     [ -f "$icon" ] || fail "no icon of $size px"
     [ "$(identify -format '%wx%h' "$icon")" = "${size}x${size}" ] || fail "$icon is not $size px"
   done
+  check_scalable_icon "$root/share/icons/hicolor"
   for program in "$root"/bin/*; do
     local page
     page=$root/share/man/man1/$(basename "$program").1.gz
@@ -114,6 +118,17 @@ check_files() {
       man --warnings -E UTF-8 -l -Tutf8 -Z "$page" 2>&1 >/dev/null)
     [ -z "$warnings" ] || fail "$page: $warnings"
   done
+}
+
+# The scalable icon under the icon theme folder HICOLOR, drawn at 256 px, against the 256 px one.
+check_scalable_icon() {
+  local svg=$1/scalable/apps/nopalum.svg drawn=$scratch/scalable-256.png psnr
+  [ -f "$svg" ] || fail "no scalable icon"
+  rsvg-convert -w 256 -h 256 "$svg" -o "$drawn" || fail "$svg cannot be drawn"
+  psnr=$(compare -metric PSNR "$drawn" "$1/256x256/apps/nopalum.png" null: 2>&1) || true
+  echo "the scalable icon at 256 px against the 256 px icon: $psnr dB"
+  awk -v p="$psnr" -v min="$SCALABLE_MIN_PSNR" 'BEGIN { exit !(p + 0 >= min) }' ||
+    fail "the scalable icon is not the icon ($psnr dB)"
 }
 
 # Plays the card installed under ROOT with ROOT's nopalum-render from an empty folder, and prints

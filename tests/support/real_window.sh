@@ -17,6 +17,24 @@ nl_on_own_x_server() {
   fi
 }
 
+# Fails the test (exit 1) naming the first of TOOLS that is not installed.
+nl_require_tools() {
+  for tool in "$@"; do
+    command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed" >&2; exit 1; }
+  done
+}
+
+# Runs the calling script (bash) again with ARGS..., then "inside" and WORK, under xvfb-run with
+# the X server's arguments SERVER_ARGS; the last resort against a hang ends everything after 150
+# s. Exits with the status of that run.
+#   nl_rerun_on_x "-screen 0 1280x960x24" "$work" "$program"
+nl_rerun_on_x() {
+  local server_args=$1 work=$2 status=0
+  shift 2
+  timeout -k 5 150 xvfb-run -a -s "$server_args" bash "$0" "$@" inside "$work" || status=$?
+  exit "$status"
+}
+
 # Prints the id of the first window whose title matches TITLE (xdotool's regular expression),
 # polling for up to SECONDS; fails when none appeared. Polled rather than waited for with --sync:
 # a window that goes away while xdotool looks at it stops the search with an X error.

@@ -12,10 +12,12 @@
 #include <thread>
 #include <utility>
 
+#include "platform/host/sdl/first_picture_file.h"
 #include "platform/host/sdl/own_error_box.h"
 #include "platform/host/sdl/presenter.h"
 #include "platform/host/sdl/sdl_keys.h"
 #include "platform/host/sdl/signalled_message_box.h"
+#include "platform/host/sdl/x11_window_manager.h"
 #include "platform/host/sdl/x11_window_watch.h"
 
 namespace nl::host {
@@ -116,10 +118,13 @@ bool SdlHost::IsModeSwitchKey(const SDL_Event& sdl) {
 }
 
 // Entering full screen, the window first takes the desktop's geometry itself, so that it covers
-// the screen where no window manager acts on SDL's full-screen request; leaving it, the window
-// gets its windowed size back in the middle of the desktop.
+// the screen where no window manager acts on SDL's full-screen request (which is then not made:
+// SDL would wait for an answer, x11_window_manager.h); leaving it, the window gets its windowed
+// size back in the middle of the desktop. The time spent here is counted: the frame loop stands
+// still meanwhile.
 void SdlHost::SwitchFullScreen() {
   if (window_ == nullptr) return;
+  Clock::time_point start = Clock::now();
   fullScreenNow_ = !fullScreenNow_;
   if (fullScreenNow_) {
     int width = 0, height = 0;
@@ -127,15 +132,23 @@ void SdlHost::SwitchFullScreen() {
     SDL_SetWindowBordered(window_, SDL_FALSE);
     SDL_SetWindowPosition(window_, 0, 0);
     SDL_SetWindowSize(window_, width, height);
-    SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    if (WindowManagerTakesFullScreen(window_)) {
+      SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    }
   } else {
-    SDL_SetWindowFullscreen(window_, 0);
+    if ((SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0) {
+      SDL_SetWindowFullscreen(window_, 0);
+    }
     SDL_SetWindowBordered(window_, SDL_TRUE);
     SDL_SetWindowResizable(window_, SDL_TRUE);
     SDL_SetWindowSize(window_, windowedWidth_, windowedHeight_);
     SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
   }
   windowContentsLost_ = true;
+  auto took = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start);
+  bool first = counters_.switches++ == 0;
+  counters_.shortestSwitch = first ? took : std::min(counters_.shortestSwitch, took);
+  counters_.longestSwitch = std::max(counters_.longestSwitch, took);
 }
 
 SdlHost::Pacing SdlHost::PacingUsed() const {
@@ -253,6 +266,7 @@ bool SdlHost::ShowIfChanged(const std::uint32_t* pixels, int width, int height, 
 void SdlHost::Present(const std::uint32_t* pixels, int width, int height, int pitchBytes) {
   if (presenter_ == nullptr || pixels == nullptr || width <= 0 || height <= 0) return;
   ++counters_.frames;
+  KeepFirstPictureIfAsked(pixels, width, height, pitchBytes);
   bool atBlank =
       ShowIfChanged(pixels, width, height, pitchBytes) && presenter_->BlankPeriod().count() > 0;
   if (!atBlank) WaitForNextTick();
@@ -346,10 +360,15 @@ void SdlHost::Finish(int) {
   if (!started_) return;
   started_ = false;
   if (std::getenv("NOPALUM_HOST_COUNTERS") != nullptr) {
-    std::fprintf(stderr, "host: %llu frames, %llu presented, %llu late; presenter: %s\n",
+    std::fprintf(stderr,
+                 "host: %llu frames, %llu presented, %llu late; presenter: %s; %llu switches, "
+                 "the shortest %lld us, the longest %lld us\n",
                  static_cast<unsigned long long>(counters_.frames),
                  static_cast<unsigned long long>(counters_.presented),
-                 static_cast<unsigned long long>(counters_.late), RendererName());
+                 static_cast<unsigned long long>(counters_.late), RendererName(),
+                 static_cast<unsigned long long>(counters_.switches),
+                 static_cast<long long>(counters_.shortestSwitch.count()),
+                 static_cast<long long>(counters_.longestSwitch.count()));
   }
   CloseAudio();
   CloseWindow();

@@ -20,7 +20,8 @@
 // message box ends on SIGTERM or SIGINT as if OK were pressed (signalled_message_box.h); where SDL
 // cannot show its box, the host draws its own (own_error_box.h). Before the box, its caption and
 // text go to stderr, with the file whose opening failed last when the text names none. With
-// NOPALUM_HOST_COUNTERS set in the environment, Finish prints the counters below to stderr.
+// NOPALUM_HOST_COUNTERS set in the environment, Finish prints the counters below to stderr;
+// NOPALUM_FIRST_PICTURE names a file for the first picture (first_picture_file.h).
 // Sound is float stereo at 44100 Hz, pulled from SDL's sound thread.
 #pragma once
 
@@ -47,6 +48,9 @@ class SdlHost final : public Host {
     std::uint64_t frames = 0;     // Present calls with a picture
     std::uint64_t presented = 0;  // pictures handed to SDL (the rest were identical to the last)
     std::uint64_t late = 0;       // frames more than 1.5 periods after the previous: a tick missed
+    std::uint64_t switches = 0;   // between window and full screen (Alt+Enter, F11)
+    // How long the frame loop stood still for a switch: the least and the most.
+    std::chrono::microseconds shortestSwitch{0}, longestSwitch{0};
   };
 
   struct Settings {

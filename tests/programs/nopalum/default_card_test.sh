@@ -2,9 +2,10 @@
 # Which card nopalum plays. A folder that holds no card, and an unknown option, end with the
 # usage text and exit code 2 before any window opens (no X server is given to them: a window
 # would have failed with another code). Then nopalum started with no argument from an empty
-# folder, on its own X server, plays the default card: a screenshot comes to equal one of the
-# opening frames that nopalum-render gives of the card (beat 1 cycles through seven pictures),
-# and Escape ends it with exit code 0.
+# folder, on its own X server, plays the default card: its first picture (written by the host on
+# request, NOPALUM_FIRST_PICTURE) equals nopalum-render's first frame pixel for pixel, a
+# screenshot comes to equal one of the opening frames that nopalum-render gives of the card (beat
+# 1 cycles through seven pictures), and Escape ends it with exit code 0.
 #   default_card_test.sh <nopalum> <nopalum-render> <card>
 set -euo pipefail
 nopalum=$(realpath "$1")
@@ -39,9 +40,7 @@ expect_usage_mistake() {
 }
 
 if [[ ${4:-} != inside ]]; then
-  for tool in xvfb-run xdotool import compare timeout md5sum; do
-    command -v "$tool" >/dev/null || fail "$tool is not installed"
-  done
+  nl_require_tools xvfb-run xdotool import compare timeout md5sum
   work=$(mktemp -d)
   trap 'rm -rf "$work"' EXIT
   mkdir -p "$work/empty" "$work/not-a-card/Artworks" "$work/not-a-card/Sfx"
@@ -66,7 +65,8 @@ fi
 work=$5
 nopalum_guard
 
-(cd "$work/empty" && SDL_AUDIODRIVER=dummy exec "$nopalum") >"$work/log" 2>&1 &
+(cd "$work/empty" && SDL_AUDIODRIVER=dummy NOPALUM_FIRST_PICTURE="$work/first.ppm" \
+  exec "$nopalum") >"$work/log" 2>&1 &
 pid=$!
 window=$(nl_wait_window '^Nopa Lum!$' "$WINDOW_WAIT_S") || fail "the window never appeared"
 
@@ -98,3 +98,9 @@ code=0
 wait "$pid" || code=$?
 pid=""
 ((code == 0)) || fail "exit code $code after Escape"
+
+# The first picture, exactly: the number of pixels that differ at all.
+[[ -s $work/first.ppm ]] || fail "nopalum wrote no first picture"
+differing=$(compare -metric AE "$work/first.ppm" "$work/frames/000001.png" null: 2>&1) || true
+echo "nopalum's first picture against nopalum-render's first frame: $differing pixels differ"
+[[ $differing == 0 ]] || fail "the first picture is not nopalum-render's first frame"

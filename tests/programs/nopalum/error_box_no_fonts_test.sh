@@ -34,9 +34,7 @@ pixels_of() {
 }
 
 if [[ ${3:-} != inside ]]; then
-  for tool in xvfb-run xdotool import convert timeout; do
-    command -v "$tool" >/dev/null || fail "$tool is not installed"
-  done
+  nl_require_tools xvfb-run xdotool import convert timeout
   work=$(mktemp -d)
   trap 'rm -rf "$work"' EXIT
   cp -R "$card" "$work/card"

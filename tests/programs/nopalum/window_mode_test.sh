@@ -2,7 +2,12 @@
 # nopalum --window in a real window: the window is the 640 x 480 picture at the largest whole
 # factor that fits the desktop; Alt+Enter switches to full screen (the window covers the screen,
 # the picture keeps its aspect between black bars) and back, F11 does the same, all while the show
-# plays on; Escape then ends it with exit code 0.
+# plays on; Escape then ends it with exit code 0. A switch does not hold up the show: the host's
+# counters (NOPALUM_HOST_COUNTERS) give the shortest and the longest time that its frame loop
+# stood still for one, and the shortest must stay below the 1.5 frame periods after which a tick
+# is missed. The shortest, because a wait built into switching (SDL waiting 100 ms for a window
+# manager that is not there) is in every switch, while a busy machine stretches only some of
+# them: SDL's own waits for the X server's answers, screenshots that hold the server.
 #   window_mode_test.sh <nopalum> <card>
 set -euo pipefail
 nopalum=$1
@@ -14,6 +19,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 # 1600 x 1100: the window is the picture at 2x (1280 x 960); full screen leaves bars of 160
 # columns at each side and 70 rows above and below the same 2x picture.
 readonly SCREEN=1600x1100 WINDOWED=1280x960 BAR=160x1100+0+0
+readonly SWITCHES=4 SHORTEST_SWITCH_MAX_US=25000 # 1.5 periods of 60 Hz
 
 fail() {
   echo "FAIL: $*" >&2
@@ -21,9 +27,7 @@ fail() {
 }
 
 if [[ ${3:-} != inside ]]; then
-  for tool in xvfb-run xdotool import convert timeout; do
-    command -v "$tool" >/dev/null || fail "$tool is not installed"
-  done
+  nl_require_tools xvfb-run xdotool import convert timeout
   work=$(mktemp -d)
   trap 'rm -rf "$work"' EXIT
   nopalum_rerun_on_x "-screen 0 ${SCREEN}x24" "$work" "$nopalum" "$card"
@@ -84,5 +88,10 @@ nl_ended_within "$pid" 100 || fail "nopalum still runs 10 s after Escape"
 code=0
 wait "$pid" || code=$?
 pid=""
-grep '^host:' "$work/log" || true
 ((code == 0)) || fail "exit code $code after Escape"
+counters=$(grep '^host:' "$work/log") || fail "the host printed no counters"
+echo "$counters"
+read -r switches shortest < <(sed -n \
+  's/.* \([0-9]*\) switches, the shortest \([0-9]*\) us, .*/\1 \2/p' <<<"$counters")
+((switches == SWITCHES)) || fail "the host counted ${switches:-no} switches, not $SWITCHES"
+((shortest < SHORTEST_SWITCH_MAX_US)) || fail "every switch held the show up, one $shortest us"

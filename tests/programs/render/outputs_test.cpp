@@ -1,10 +1,15 @@
-// nopalum-render's outputs on short runs: a video cut by Escape, the PNG frames of the first two
-// seconds (repeated pictures linked), and every way an output can fail: its message, its exit code
+// nopalum-render's outputs on short runs: a video cut by Escape, videos at --scale 2 and 3, the
+// PNG frames of the first two seconds (repeated pictures linked), and every way an output can
+// fail (an encoder missing from the installed libraries among them): its message, its exit code
 // and nothing left behind that looks complete.
 #include <gtest/gtest.h>
 #include <png.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <cmath>
+#include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -61,6 +66,63 @@ TEST(RenderVideo, EscapeAtFiveSecondsGivesFiveSeconds) {
               2.0 / 60);
 }
 
+// The luma plane of a yuv420p picture of width x height, each pixel made a scale x scale block.
+std::vector<std::uint8_t> LumaInBlocks(const std::vector<std::uint8_t>& yuv, int width, int height,
+                                       int scale) {
+  std::vector<std::uint8_t> blocks(static_cast<std::size_t>(width) * height * scale * scale);
+  for (int y = 0; y < height * scale; ++y) {
+    for (int x = 0; x < width * scale; ++x) {
+      blocks[static_cast<std::size_t>(y) * width * scale + x] =
+          yuv[static_cast<std::size_t>(y / scale) * width + x / scale];
+    }
+  }
+  return blocks;
+}
+
+// --scale N: the video's pictures are N times as large, each pixel of the frame an N x N block.
+// Luma only: 4:2:0 halves the chroma of the 640 x 480 frame, not that of the enlarged picture.
+class ScaledVideo : public testing::TestWithParam<int> {};
+
+TEST_P(ScaledVideo, ShowsEachPixelOfTheFramesAsABlock) {
+  const int scale = GetParam();
+  ScratchDir scratch;
+  RenderRun run;
+  run.escapeAtMs = {1500};
+  run.frames = scratch.Dir() / "frames";
+  const fs::path video = scratch.Dir() / "scaled.mp4";
+  run.extraArgs = {"--video", video.string(), "--scale", std::to_string(scale)};
+  RenderResult result = Render(run);
+  ASSERT_EQ(result.exitCode, 0) << result.errors;
+
+  std::vector<StreamInfo> streams = ProbeStreams(video);
+  ASSERT_FALSE(streams.empty());
+  const StreamInfo& picture = streams[0].type == "video" ? streams[0] : streams.back();
+  EXPECT_EQ(picture.width, 640 * scale);
+  EXPECT_EQ(picture.height, 480 * scale);
+
+  // The last frame presented at its vertical blank, half way through the run.
+  std::vector<TraceEvent> frames = EventsNamed(result.trace, "frame");
+  ASSERT_GT(frames.size(), 10u);
+  auto blankOf = [](const TraceEvent& f) { return std::lround(f.Int("ms") * 60.0 / 1000.0); };
+  std::size_t shown = frames.size() / 2;
+  while (shown + 1 < frames.size() && blankOf(frames[shown + 1]) == blankOf(frames[shown])) {
+    ++shown;
+  }
+  char png[32];
+  std::snprintf(png, sizeof png, "%06lld.png", static_cast<long long>(frames[shown].Int("n")));
+  std::vector<std::uint8_t> expected =
+      LumaInBlocks(DecodePictureYuv(run.frames / png, 0), 640, 480, scale);
+  std::vector<std::uint8_t> decoded = DecodePictureYuv(video, blankOf(frames[shown]));
+  ASSERT_GE(decoded.size(), expected.size());
+  decoded.resize(expected.size());  // the luma plane
+  EXPECT_GE(Psnr(decoded, expected), 38.0) << "frame " << frames[shown].Int("n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Render, ScaledVideo, testing::Values(2, 3),
+                         [](const testing::TestParamInfo<int>& info) {
+                           return "Scale" + std::to_string(info.param);
+                         });
+
 // Two seconds of frames: every file holds its frame's pixels, and a file is a link to the one
 // before it exactly when the pictures are equal.
 TEST(RenderFrames, RepeatedPicturesAreLinksToTheFileBefore) {
@@ -113,14 +175,42 @@ TEST(RenderProgress, IsOneLineOnATerminalUnlessQuiet) {
   EXPECT_EQ(OnATerminal("--quiet").find("beat"), std::string::npos);
 }
 
-enum class Target { FolderIsAFile, FullDisk, UnknownExtension, FramesFolderIsAFile };
+enum class Target {
+  FolderIsAFile,
+  FullDisk,
+  UnknownExtension,
+  FramesFolderIsAFile,
+  Mp4,         // scratch/card.mp4
+  WebM,        // scratch/card.webm
+  FirstFrame,  // scratch/frames/000001.png
+};
 
 struct OutputFailure {
   const char* name;
   Target target;
   int exitCode;
   const char* message;  // a part of what nopalum-render says, besides the file's name
+  const char* hiddenEncoder = nullptr;  // missing from the installed libraries for this run
+  rlim_t fileSizeLimit = 0;  // bytes: a longer file fails to be written (RLIMIT_FSIZE), as on a
+                             // full disk in the middle of the render; 0: no limit
 };
+
+// Runs the render with every file it writes limited to `bytes` (0: as it is): a write beyond
+// fails with EFBIG ("File too large") instead of raising SIGXFSZ, which the child inherits
+// ignored.
+RenderResult RenderWithFileSizeLimit(const RenderRun& run, rlim_t bytes) {
+  if (bytes == 0) return Render(run);
+  struct rlimit saved {};
+  ::getrlimit(RLIMIT_FSIZE, &saved);
+  struct rlimit limited = saved;
+  limited.rlim_cur = bytes;
+  ::setrlimit(RLIMIT_FSIZE, &limited);
+  auto* savedHandler = std::signal(SIGXFSZ, SIG_IGN);
+  RenderResult result = Render(run);
+  std::signal(SIGXFSZ, savedHandler);
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  return result;
+}
 
 std::ostream& operator<<(std::ostream& out, const OutputFailure& c) {
   return out << c.name;
@@ -153,14 +243,30 @@ TEST_P(FailingOutput, IsNamedWithItsCauseAndLeavesNothing) {
       output = blocker / "frames";
       run.frames = output;
       break;
+    case Target::Mp4:
+    case Target::WebM:
+      output = scratch.Dir() / (GetParam().target == Target::Mp4 ? "card.mp4" : "card.webm");
+      run.extraArgs = {"--video", output.string()};
+      break;
+    case Target::FirstFrame:
+      run.frames = scratch.Dir() / "frames";
+      output = run.frames / "000001.png";
+      break;
   }
-  RenderResult result = Render(run);
+  if (GetParam().hiddenEncoder != nullptr) {
+    ::setenv("NOPALUM_HIDE_ENCODER", GetParam().hiddenEncoder, 1);
+  }
+  RenderResult result = RenderWithFileSizeLimit(run, GetParam().fileSizeLimit);
+  ::unsetenv("NOPALUM_HIDE_ENCODER");
   EXPECT_EQ(result.exitCode, GetParam().exitCode);
   EXPECT_NE(result.errors.find(output.string()), std::string::npos) << result.errors;
   EXPECT_NE(result.errors.find(GetParam().message), std::string::npos) << result.errors;
   EXPECT_FALSE(fs::exists(fs::symlink_status(output))) << output;
   if (GetParam().exitCode == 2) {
     EXPECT_TRUE(result.trace.empty());  // refused before the show
+  }
+  if (GetParam().fileSizeLimit != 0) {
+    EXPECT_FALSE(result.trace.empty());  // failed once the show was playing
   }
 }
 
@@ -170,7 +276,15 @@ INSTANTIATE_TEST_SUITE_P(
         OutputFailure{"FolderIsAFile", Target::FolderIsAFile, 1, "Not a directory"},
         OutputFailure{"FullDisk", Target::FullDisk, 1, "No space left on device"},
         OutputFailure{"UnknownExtension", Target::UnknownExtension, 2, "neither .mp4 nor .webm"},
-        OutputFailure{"FramesFolderIsAFile", Target::FramesFolderIsAFile, 1, "cannot create"}),
+        OutputFailure{"FramesFolderIsAFile", Target::FramesFolderIsAFile, 1, "cannot create"},
+        OutputFailure{"NoH264Encoder", Target::Mp4, 1, "has no libx264 encoder", "libx264"},
+        OutputFailure{"NoAacEncoder", Target::Mp4, 1, "has no aac encoder", "aac"},
+        OutputFailure{"NoVp9Encoder", Target::WebM, 1, "has no libvpx-vp9 encoder", "libvpx-vp9"},
+        OutputFailure{"NoOpusEncoder", Target::WebM, 1, "has no libopus encoder", "libopus"},
+        OutputFailure{"VideoWriteFailsMidRender", Target::Mp4, 1, "File too large", nullptr,
+                      64 * 1024},
+        OutputFailure{"FrameWriteFails", Target::FirstFrame, 1, "File too large", nullptr,
+                      8 * 1024}),
     [](const testing::TestParamInfo<OutputFailure>& info) { return info.param.name; });
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -16,6 +17,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Measured in yuv420p, as the video carries it: RGB cannot reach 38 dB once 4:2:0 halves chroma.
 constexpr double kMinPsnr = 38.0;
 constexpr long kSamplesPerFrame = 735;
 
@@ -115,7 +117,9 @@ TEST_P(VideoExport, ShowsThePicturesOfTheFramesAtTitleTalkAndEnd) {
     std::vector<std::uint8_t> decoded = DecodePictureYuv(File(), BlankOf(frame));
     std::vector<std::uint8_t> expected = DecodePictureYuv(PngOf(frame.Int("n")), 0);
     ASSERT_FALSE(decoded.empty()) << "frame " << number;
-    EXPECT_GE(Psnr(decoded, expected), kMinPsnr) << "frame " << number;
+    const double psnr = Psnr(decoded, expected);
+    std::printf("%s, frame %zu: %.1f dB\n", GetParam().file, number, psnr);
+    EXPECT_GE(psnr, kMinPsnr) << "frame " << number;
   }
 }
 

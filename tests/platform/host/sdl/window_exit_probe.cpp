@@ -2,11 +2,13 @@
 // Windows functions on the SDL host and presents a static picture, as the show does between
 // scenes. Its window procedure ends it on WM_DESTROY with its exit hook and the quit message.
 // With PROBE_ERROR_BOX=1 in the environment it shows an error box after a few frames and then,
-// as the show's error path does, runs the exit hook and returns 0. The exit hook prints
-// "exit hook ran". Gives up with exit code 3 after 30 seconds.
+// as the show's error path does, runs the exit hook and returns 0; with PROBE_ERROR_BOX=early it
+// does the same before its window exists. The exit hook prints "exit hook ran". Gives up with
+// exit code 3 after 30 seconds.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "platform/host/host.h"
@@ -32,13 +34,21 @@ LRESULT ProbeProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   return DefWindowProcA(hwnd, message, wParam, lParam);
 }
 
+constexpr const char* kBoxText = "The probe's error";
+constexpr const char* kBoxCaption = "Nopa Lum! error box probe";
+
 }  // namespace
 
 int WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCmd) {
+  const char* errorBox = std::getenv("PROBE_ERROR_BOX");
+  if (errorBox != nullptr && std::strcmp(errorBox, "early") == 0) {
+    MessageBoxA(nullptr, kBoxText, kBoxCaption, MB_OK | MB_ICONERROR);
+    ExitHook();
+    return 0;
+  }
   HWND hwnd =
       nl::test::OpenProbeWindow(instance, "Nopa Lum! window exit probe", ProbeProc, showCmd);
   if (hwnd == nullptr) return 2;
-  bool errorBox = std::getenv("PROBE_ERROR_BOX") != nullptr;
 
   std::vector<std::uint32_t> picture(640 * 480, 0x00336699u);
   rt::clock_t start = rt::clock();
@@ -46,8 +56,8 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCmd) {
     int exitCode = 0;
     if (!nl::test::DispatchWaitingMessages(exitCode)) return exitCode;
     nl::host::PresentFrame(picture.data(), 640, 480, 640 * 4);
-    if (errorBox && frame == 10) {
-      MessageBoxA(hwnd, "The probe's error", "Nopa Lum! error box probe", MB_OK | MB_ICONERROR);
+    if (errorBox != nullptr && frame == 10) {
+      MessageBoxA(hwnd, kBoxText, kBoxCaption, MB_OK | MB_ICONERROR);
       ExitHook();
       return 0;
     }

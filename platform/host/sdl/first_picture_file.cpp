@@ -1,0 +1,46 @@
+// The first picture as a PPM file, on request of the environment (first_picture_file.h).
+#include "platform/host/sdl/first_picture_file.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace nl::host {
+namespace {
+
+bool WritePpm(const char* path, const std::uint32_t* pixels, int width, int height,
+              int pitchBytes) {
+  std::FILE* file = std::fopen(path, "wb");
+  if (file == nullptr) return false;
+  std::fprintf(file, "P6\n%d %d\n255\n", width, height);
+  std::vector<unsigned char> row(static_cast<std::size_t>(width) * 3);
+  const auto* bytes = reinterpret_cast<const unsigned char*>(pixels);
+  for (int y = 0; y < height; ++y) {
+    const auto* line = reinterpret_cast<const std::uint32_t*>(bytes + y * pitchBytes);
+    for (int x = 0; x < width; ++x) {
+      row[x * 3] = static_cast<unsigned char>(line[x] >> 16);
+      row[x * 3 + 1] = static_cast<unsigned char>(line[x] >> 8);
+      row[x * 3 + 2] = static_cast<unsigned char>(line[x]);
+    }
+    std::fwrite(row.data(), 1, row.size(), file);
+  }
+  bool written = std::ferror(file) == 0;
+  return std::fclose(file) == 0 && written;
+}
+
+}  // namespace
+
+void KeepFirstPictureIfAsked(const std::uint32_t* pixels, int width, int height, int pitchBytes) {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  const char* path = std::getenv("NOPALUM_FIRST_PICTURE");
+  if (path == nullptr || *path == '\0') return;
+  if (!WritePpm(path, pixels, width, height, pitchBytes)) {
+    std::fprintf(stderr, "cannot write the first picture to %s: %s\n", path, std::strerror(errno));
+  }
+}
+
+}  // namespace nl::host

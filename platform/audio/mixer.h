@@ -6,7 +6,8 @@
 //
 // Threads and locks:
 // - The program's thread calls the public operations. The host's sound callback calls Pull. The
-//   mixer's feeder thread decodes ahead for the playing streams every few milliseconds.
+//   mixer's feeder thread decodes ahead for the playing streams every few tens of
+//   milliseconds, and sleeps while no stream plays.
 // - The mixer's lock guards the slots (handle, kind, state). Everyone holds it only briefly: Pull
 //   for one block's mixing, which copies from rings and renders the module, the others to read or
 //   change a state. Nobody decodes while holding it.
@@ -66,6 +67,7 @@ enum class ChannelKind { Music, Stream };
 class Mixer {
  public:
   static constexpr int kSlots = 64;
+  using SlotSet = std::uint64_t;  // one bit per slot
 
   Mixer();
   ~Mixer();  // stops the feeder thread and frees every source
@@ -101,6 +103,7 @@ class Mixer {
   void Render(float* interleaved, std::uint32_t frames);
   void TopUpForBlock(std::uint32_t frames);
   void MixBlock(float* interleaved, std::uint32_t frames);
+  SlotSet StreamsToFeed() const;  // under lock_: streams to decode for or to release
   void FeedLoop();
   void Feed(Slot& slot);
 

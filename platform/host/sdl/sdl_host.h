@@ -9,7 +9,7 @@
 //
 // Present returns at the next vertical blank: the renderer's vsync when start-up measurement shows
 // the driver really waits for it, otherwise a timer on a 60 Hz grid that sleeps until shortly
-// before the deadline and spins only the last fraction of a millisecond.
+// before the deadline and spins only the last fraction of a millisecond (deadline_wait.h).
 //
 // Settings::playInWindow plays a show that asks for full screen in a window instead: 640 x 480
 // scaled by the largest whole factor that fits the desktop, resizable. Alt+Enter and F11 switch
@@ -29,6 +29,7 @@
 #include <memory>
 
 #include "platform/host/host.h"
+#include "platform/host/sdl/deadline_wait.h"
 #include "platform/raster/frame_memory.h"
 
 struct SDL_Window;
@@ -112,6 +113,7 @@ class SdlHost final : public Host {
   bool windowWasLost_ = false;      // a window was destroyed under us: SDL_Quit is not safe
   Clock::time_point tickOrigin_{};  // the 60 Hz grid: a tick at origin + n * period
   std::chrono::nanoseconds tickPeriod_{};
+  DeadlineWait tickWait_;
   Clock::time_point lastFrameEnd_{};  // when the previous Present returned
   Counters counters_;
 

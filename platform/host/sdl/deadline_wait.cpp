@@ -1,66 +1,64 @@
-// Sleep, then spin: the absolute sleep, the timer slack, and the margin from observed lateness.
+// Sleep, then spin: the absolute sleep on the monotonic clock, the short slice and the timer slack.
 #include "platform/host/sdl/deadline_wait.h"
 
+#include <sched.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
 #include <time.h>
+#include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
-#include <cstdlib>
-#include <thread>
+#include <cstdint>
 
 namespace nl::host {
 namespace {
 
 constexpr unsigned long kTimerSlackNs = 1000;
-constexpr int kIgnoredLatest = 3;  // of a window's wake-ups, the latest ones the margin ignores
+constexpr std::uint64_t kSliceNs = 100'000;  // the shortest slice the scheduler grants
 
-int Variant() {
-  static int variant = [] {
-    const char* v = std::getenv("NOPALUM_TICK_WAIT");
-    return v != nullptr ? std::atoi(v) : 2;
-  }();
-  return variant;
+// The kernel's struct sched_attr, up to the fields used here (its size tells the kernel which).
+struct SchedulerAttributes {
+  std::uint32_t size;
+  std::uint32_t policy;
+  std::uint64_t flags;
+  std::int32_t nice;
+  std::uint32_t priority;
+  std::uint64_t runtime;  // for the normal policy: the slice asked for, ns
+  std::uint64_t deadline;
+  std::uint64_t period;
+};
+
+void AskForShortSlice() {
+#ifdef SYS_sched_setattr
+  SchedulerAttributes attributes{};
+  attributes.size = sizeof attributes;
+  attributes.policy = SCHED_OTHER;
+  errno = 0;
+  int nice = getpriority(PRIO_PROCESS, 0);  // this thread's; kept as it is
+  if (nice == -1 && errno != 0) return;
+  attributes.nice = nice;
+  attributes.runtime = kSliceNs;
+  syscall(SYS_sched_setattr, 0, &attributes, 0);
+#endif
 }
 
 }  // namespace
 
-void DeadlineWait::TightenTimerSlack() {
-  if (Variant() == 0) return;
+void DeadlineWait::PrepareWaitingThread() {
   prctl(PR_SET_TIMERSLACK, kTimerSlackNs, 0, 0, 0);
-}
-
-// steady_clock is CLOCK_MONOTONIC on Linux, so its time points are the sleep's absolute times.
-void DeadlineWait::SleepUntil(Clock::time_point wakeAt) {
-  if (Variant() == 0) {
-    std::this_thread::sleep_until(wakeAt);
-    return;
-  }
-  auto sinceEpoch = wakeAt.time_since_epoch();
-  auto seconds = std::chrono::duration_cast<std::chrono::seconds>(sinceEpoch);
-  timespec at{static_cast<time_t>(seconds.count()),
-              static_cast<long>((sinceEpoch - seconds).count())};
-  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr) == EINTR) {
-  }
-}
-
-void DeadlineWait::NoteLateness(std::chrono::nanoseconds late) {
-  if (Variant() != 2) return;
-  lateness_[noted_++ % kWindow] = late;
-  int count = std::min(noted_, kWindow);
-  std::array<std::chrono::nanoseconds, kWindow> sorted = lateness_;
-  std::nth_element(sorted.begin(), sorted.begin() + std::max(count - 1 - kIgnoredLatest, 0),
-                   sorted.begin() + count);
-  auto covered = sorted[std::max(count - 1 - kIgnoredLatest, 0)];
-  margin_ = std::clamp(covered + kMinSpin, kMinSpin, kMaxSpin);
+  AskForShortSlice();
 }
 
 void DeadlineWait::Until(Clock::time_point deadline) {
-  if (Variant() == 3) margin_ = kMinSpin;
-  Clock::time_point wakeAt = deadline - margin_;
-  if (wakeAt > Clock::now()) {
-    SleepUntil(wakeAt);
-    NoteLateness(Clock::now() - wakeAt);
+  // steady_clock is CLOCK_MONOTONIC on Linux: its time points are the sleep's absolute times.
+  auto wakeAt = (deadline - kSpinMargin).time_since_epoch();
+  if (deadline - kSpinMargin > Clock::now()) {
+    auto seconds = std::chrono::duration_cast<std::chrono::seconds>(wakeAt);
+    timespec at{static_cast<time_t>(seconds.count()),
+                static_cast<long>(std::chrono::nanoseconds(wakeAt - seconds).count())};
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr) == EINTR) {
+    }
   }
   while (Clock::now() < deadline) {
   }

@@ -12,6 +12,7 @@
 #include <thread>
 #include <utility>
 
+#include "platform/host/sdl/deadline_wait.h"
 #include "platform/host/sdl/own_error_box.h"
 #include "platform/host/sdl/presenter.h"
 #include "platform/host/sdl/sdl_keys.h"
@@ -55,7 +56,7 @@ bool SdlHost::Start() {
   }
   started_ = true;
   start_ = Clock::now();
-  DeadlineWait::TightenTimerSlack();
+  DeadlineWait::PrepareWaitingThread();
   return true;
 }
 
@@ -273,7 +274,7 @@ void SdlHost::Present(const std::uint32_t* pixels, int width, int height, int pi
 void SdlHost::WaitForNextTick() {
   auto now = Clock::now();
   auto ticks = (now - tickOrigin_) / tickPeriod_ + 1;
-  tickWait_.Until(tickOrigin_ + ticks * tickPeriod_);
+  DeadlineWait::Until(tickOrigin_ + ticks * tickPeriod_);
 }
 
 std::uint32_t SdlHost::NowMs() {

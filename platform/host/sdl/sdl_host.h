@@ -29,7 +29,6 @@
 #include <memory>
 
 #include "platform/host/host.h"
-#include "platform/host/sdl/deadline_wait.h"
 #include "platform/raster/frame_memory.h"
 
 struct SDL_Window;
@@ -113,7 +112,6 @@ class SdlHost final : public Host {
   bool windowWasLost_ = false;      // a window was destroyed under us: SDL_Quit is not safe
   Clock::time_point tickOrigin_{};  // the 60 Hz grid: a tick at origin + n * period
   std::chrono::nanoseconds tickPeriod_{};
-  DeadlineWait tickWait_;
   Clock::time_point lastFrameEnd_{};  // when the previous Present returned
   Counters counters_;
 

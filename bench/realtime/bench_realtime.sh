@@ -6,7 +6,10 @@
 # the peak resident memory, and the host's frames, presented and late frames; then, under the
 # same conditions, ffplay playing a video of the same show made from nopalum-render's frames and
 # sound with ffmpeg (made once, kept in the build tree). Skipped without Xvfb; ffplay's part is
-# skipped without ffmpeg. NOPALUM=<binary> measures another build of the program.
+# skipped without ffmpeg. NOPALUM=<binary> measures another build of the program; with
+# BEFORE=<binary> an earlier build plays too, alternating with it for REALTIME_ROUNDS (1) rounds,
+# since on a shared machine only runs made close together compare. Each row ends with the load
+# average when it started. REALTIME_PRESENTATION=0 skips the ways to reach the window.
 #   bench_realtime
 set -u
 bin=$(cd "$(dirname "$0")" && pwd)
@@ -14,6 +17,8 @@ card="@PROJECT_SOURCE_DIR@/card"
 video_dir="@CMAKE_BINARY_DIR@/bench_realtime"
 seconds=${REALTIME_SECONDS:-60}
 nopalum=${NOPALUM:-$bin/nopalum}
+before=${BEFORE:-}
+rounds=${REALTIME_ROUNDS:-1}
 
 if ! command -v Xvfb >/dev/null 2>&1; then
   echo "bench_realtime: skipped, no Xvfb"
@@ -38,18 +43,19 @@ play() {
   name=$1 dir=$2
   shift 2
   log=$(mktemp)
-  before=$(server_ticks)
+  load=$(cut -d' ' -f1 /proc/loadavg)
+  serverBefore=$(server_ticks)
   (cd "$dir" && NOPALUM_HOST_COUNTERS=1 /usr/bin/time -f "time: %U %S %e %M" \
     timeout -s TERM "$seconds" "$@") >/dev/null 2>"$log"
   after=$(server_ticks)
-  awk -v name="$name" -v server=$((after - before)) '
+  awk -v name="$name" -v server=$((after - serverBefore)) -v load="$load" '
     /^time: / { user = $2; sys = $3; wall = $4; rss = $5 }
     /^host: / { frames = $2; presented = $4; late = $6 }
     END {
       if (wall == 0) { printf "%-22s did not run\n", name; exit }
-      printf "%-22s %7.1f %% %7.1f %% %8.1f MiB %8s %10s %6s\n", name, 100 * (user + sys) / wall,
-             server / wall, rss / 1024, frames == "" ? "-" : frames,
-             presented == "" ? "-" : presented, late == "" ? "-" : late
+      printf "%-22s %7.1f %% %7.1f %% %8.1f MiB %8s %10s %6s %6s\n", name,
+             100 * (user + sys) / wall, server / wall, rss / 1024, frames == "" ? "-" : frames,
+             presented == "" ? "-" : presented, late == "" ? "-" : late, load
     }' "$log"
   rm -f "$log"
 }
@@ -65,13 +71,20 @@ make_video() {
     "$video_dir/show.mp4" && rm -rf "$video_dir/frames" "$video_dir/show.wav"
 }
 
-echo "== the ways to reach the window (per presentation) =="
-"$bin/bench_presentation" --benchmark_counters_tabular=true
-echo
+if [ "${REALTIME_PRESENTATION:-1}" != 0 ]; then
+  echo "== the ways to reach the window (per presentation) =="
+  "$bin/bench_presentation" --benchmark_counters_tabular=true
+  echo
+fi
 echo "== $seconds s of the show, full screen on 1280 x 960, dummy sound =="
-printf "%-22s %9s %9s %12s %8s %10s %6s\n" "" "CPU" "X server" "peak RSS" "frames" \
-  "presented" "late"
-play nopalum "$card" "$nopalum"
+printf "%-22s %9s %9s %12s %8s %10s %6s %6s\n" "" "CPU" "X server" "peak RSS" "frames" \
+  "presented" "late" "load"
+round=0
+while [ "$round" -lt "$rounds" ]; do
+  [ -n "$before" ] && play "nopalum (before)" "$card" "$before"
+  play nopalum "$card" "$nopalum"
+  round=$((round + 1))
+done
 if make_video; then
   play "ffplay (same show)" "$video_dir" ffplay -fs -autoexit -loglevel error show.mp4
 else

@@ -2,7 +2,9 @@
 // renderer (on this machine, Mesa's software rasteriser), SDL's software renderer, the window
 // surface with SDL_BlitScaled, and the window surface with our whole-factor copy (the host's
 // SurfacePresenter). Each runs in a 640 x 480 window and full screen on the desktop (the 640 x 480
-// picture scaled by 2 on a 1280 x 960 screen). The pictures alternate, so every one is presented.
+// picture scaled by 2 on a 1280 x 960 screen). The pictures alternate, so every one is presented;
+// BM_PresentChangedRows presents pictures that differ only in a band of 48 rows (a sprite that
+// moved) through the window surface with our copy, which copies and sends only that band.
 //
 // Needs a display (bench_realtime runs it on its own Xvfb). CPU time is this process's, all
 // threads (the rasteriser's included); with XSERVER_PID set, "server_ms" is the X server's CPU
@@ -79,9 +81,8 @@ std::unique_ptr<Presenter> Make(Path path, SDL_Window* window) {
   return nullptr;
 }
 
-void BM_Present(benchmark::State& state) {
-  auto path = static_cast<Path>(state.range(0));
-  bool fullScreen = state.range(1) != 0;
+// Presents pictures that alternate in rows [firstRow, endRow) (all rows: the whole picture).
+void Present(benchmark::State& state, Path path, bool fullScreen, int firstRow, int endRow) {
   SDL_Window* window = fullScreen
                            ? SDL_CreateWindow("presentation bench", 0, 0, 1280, 960,
                                               SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS)
@@ -94,7 +95,8 @@ void BM_Present(benchmark::State& state) {
   }
   std::vector<std::uint32_t> pictures[2] = {std::vector<std::uint32_t>(640 * 480, 0x00336699u),
                                             std::vector<std::uint32_t>(640 * 480, 0x00996633u)};
-  for (int i = 0; i < 640 * 480; i += 7) pictures[1][i] = 0x00FFFFFFu;
+  pictures[1] = pictures[0];
+  for (int i = firstRow * 640; i < endRow * 640; i += 7) pictures[1][i] = 0x00FFFFFFu;
   presenter->Show(pictures[0].data(), 640, 480, 640 * 4, true);
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
@@ -102,7 +104,7 @@ void BM_Present(benchmark::State& state) {
   double serverBefore = ServerCpuMs();
   std::size_t frame = 0;
   for (auto _ : state) {
-    presenter->Show(pictures[++frame % 2].data(), 640, 480, 640 * 4, false);
+    presenter->ShowRows(pictures[++frame % 2].data(), 640, 480, 640 * 4, firstRow, endRow);
   }
   SDL_Renderer* renderer = SDL_GetRenderer(window);
   if (renderer != nullptr) SDL_RenderFlush(renderer);
@@ -113,9 +115,26 @@ void BM_Present(benchmark::State& state) {
   SDL_DestroyWindow(window);
 }
 
+void BM_Present(benchmark::State& state) {
+  Present(state, static_cast<Path>(state.range(0)), state.range(1) != 0, 0, 480);
+}
+
+void BM_PresentChangedRows(benchmark::State& state) {
+  auto rows = static_cast<int>(state.range(1));
+  Present(state, Path::SurfaceOwnCopy, state.range(0) != 0, 200, 200 + rows);
+}
+
 BENCHMARK(BM_Present)
     ->ArgNames({"path", "fullscreen"})
     ->ArgsProduct({{0, 1, 2, 3}, {0, 1}})
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
+
+BENCHMARK(BM_PresentChangedRows)
+    ->ArgNames({"fullscreen", "rows"})
+    ->ArgsProduct({{0, 1}, {48}})
     ->MeasureProcessCPUTime()
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond)

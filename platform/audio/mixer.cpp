@@ -11,11 +11,13 @@ namespace {
 constexpr int kSlotBits = 6;
 static_assert((1 << kSlotBits) == Mixer::kSlots);
 constexpr std::uint32_t kSlotMask = Mixer::kSlots - 1;
-constexpr auto kFeedInterval = std::chrono::milliseconds(10);
-constexpr std::uint32_t kFeedAheadFrames = 8192;      // what the feeder keeps decoded, about 0.19 s
+// The feeder tops each stream up to kFeedAheadFrames every kFeedInterval, so that a stream has
+// at least 0.14 s decoded ahead when the feeder wakes on time.
+constexpr auto kFeedInterval = std::chrono::milliseconds(40);
+constexpr std::uint32_t kFeedAheadFrames = 8192;      // about 0.19 s
 constexpr std::uint32_t kLockstepBlockFrames = 2048;  // the most a program-thread pull tops up
 
-using SlotSet = std::uint64_t;  // one bit per slot
+using SlotSet = Mixer::SlotSet;
 static_assert(sizeof(SlotSet) * 8 == Mixer::kSlots);
 
 // Shared by every mixer of the process, so that a handle is never given out twice, not even after
@@ -87,8 +89,11 @@ bool Mixer::Play(std::uint32_t handle, ChannelKind kind) {
     slot->state = State::Idle;
     throw;
   }
-  std::lock_guard guard(lock_);
-  slot->state = State::Playing;
+  {
+    std::lock_guard guard(lock_);
+    slot->state = State::Playing;
+  }
+  wake_.notify_one();
   return true;
 }
 
@@ -161,19 +166,28 @@ void Mixer::ReleaseEnded() {
   ForEachSlotIn(ended, [&](int index) { Feed(slots_[index]); });
 }
 
+SlotSet Mixer::StreamsToFeed() const {
+  SlotSet due = 0;
+  for (std::size_t index = 0; index < slots_.size(); ++index) {
+    const Slot& slot = slots_[index];
+    bool decodes = slot.state == State::Playing || slot.state == State::Ended;
+    if (decodes && slot.kind == ChannelKind::Stream) due |= SlotSet{1} << index;
+  }
+  return due;
+}
+
+// The music renders in Pull; only streams are fed. While none plays or waits to be released, the
+// feeder sleeps until Play wakes it.
 void Mixer::FeedLoop() {
   std::unique_lock guard(lock_);
-  while (!stopFeeder_) {
-    wake_.wait_for(guard, kFeedInterval);
+  while (true) {
+    wake_.wait(guard, [this] { return stopFeeder_ || StreamsToFeed() != 0; });
     if (stopFeeder_) break;
-    SlotSet due = 0;
-    for (std::size_t index = 0; index < slots_.size(); ++index) {
-      State state = slots_[index].state;
-      if (state == State::Playing || state == State::Ended) due |= SlotSet{1} << index;
-    }
+    SlotSet due = StreamsToFeed();
     guard.unlock();
     ForEachSlotIn(due, [&](int index) { Feed(slots_[index]); });
     guard.lock();
+    wake_.wait_for(guard, kFeedInterval, [this] { return stopFeeder_; });
   }
 }
 

@@ -6,7 +6,8 @@
 //
 // Threads and locks:
 // - The program's thread calls the public operations. The host's sound callback calls Pull. The
-//   mixer's feeder thread decodes ahead for the playing streams every few milliseconds.
+//   mixer's feeder thread decodes ahead for the playing streams every few tens of
+//   milliseconds, and sleeps while no stream plays.
 // - Where there are no threads (a web page without shared memory), the mixer feeds on pull
 //   (Feeding::OnPull): no feeder thread starts, the host pulls on the program's thread only, and
 //   each pull also frees the buffers of the streams it has finished, as the feeder would.
@@ -80,6 +81,7 @@ constexpr Feeding kDefaultFeeding = Feeding::Thread;
 class Mixer {
  public:
   static constexpr int kSlots = 64;
+  using SlotSet = std::uint64_t;  // one bit per slot
 
   explicit Mixer(Feeding feeding = kDefaultFeeding);
   ~Mixer();  // stops the feeder thread, if any, and frees every source
@@ -116,6 +118,7 @@ class Mixer {
   void TopUpForBlock(std::uint32_t frames);
   void MixBlock(float* interleaved, std::uint32_t frames);
   void ReleaseEnded();
+  SlotSet StreamsToFeed() const;  // under lock_: streams to decode for or to release
   void FeedLoop();
   void Feed(Slot& slot);
 

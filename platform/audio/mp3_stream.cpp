@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <thread>
+#include <utility>
 
 #include "platform/audio/mp3_start.h"
 
@@ -20,6 +21,7 @@ constexpr std::uint32_t kRampFrames = 64;     // opening and closing ramp, about
 constexpr int kStuckBlocks = 8;  // blocks in a row without output before giving up on a file
 
 std::atomic<std::int64_t> decodeDelayUs{0};
+std::atomic<int> decodersOpen{0};
 
 // Reads up to `size` bytes at `offset` without moving the file's position; how many it read.
 std::size_t ReadAt(int fd, std::uint8_t* into, std::size_t size, std::size_t offset) {
@@ -74,28 +76,47 @@ void Mp3Stream::SetDecodeDelay(std::chrono::microseconds delay) {
   decodeDelayUs = delay.count();
 }
 
+int Mp3Stream::DecodersOpen() {
+  return decodersOpen.load();
+}
+
 bool Mp3Stream::Setup(std::FILE* file, bool exactLength, OpenError& error) {
   file_ = file;
   if (!StartsLikeMpegAudio(fileno(file_))) {
     error = OpenError::NotMp3;
     return false;
   }
+  exactLength_ = exactLength;
+  // Opening the decoder once tells whether the file decodes and what it holds; the decoder's
+  // memory (about 80 KB) is then given back until the clip plays.
+  bool decodes = OpenDecoder(error);
+  CloseDecoder();
+  return decodes;
+}
+
+bool Mp3Stream::OpenDecoder(OpenError& error) {
   int result = MPG123_OK;
   decoder_ = mpg123_new(nullptr, &result);
   if (decoder_ == nullptr) {
     error = ErrorOf(result);
     return false;
   }
+  ++decodersOpen;
   mpg123_param(decoder_, MPG123_ADD_FLAGS, MPG123_QUIET, 0.0);
   AllowFloatOutput(decoder_, 0, 0);
-  int encoding = 0;
+  long rate = 0;
+  int channels = 0, encoding = 0;
+  lseek(fileno(file_), 0, SEEK_SET);
   result = mpg123_open_fd(decoder_, fileno(file_));
-  if (result == MPG123_OK) result = mpg123_getformat(decoder_, &rate_, &channels_, &encoding);
-  if (result == MPG123_OK && exactLength) result = mpg123_scan(decoder_);
-  if (result != MPG123_OK || (channels_ != 1 && channels_ != 2)) {
+  if (result == MPG123_OK) result = mpg123_getformat(decoder_, &rate, &channels, &encoding);
+  if (result == MPG123_OK && exactLength_) result = mpg123_scan(decoder_);
+  bool formatKept = rate_ == 0 || (rate == rate_ && channels == channels_);
+  if (result != MPG123_OK || (channels != 1 && channels != 2) || !formatKept) {
     error = ErrorOf(result);
     return false;
   }
+  rate_ = rate;
+  channels_ = channels;
   // From here on the clip keeps the format of its first frame.
   AllowFloatOutput(decoder_, rate_, channels_);
 
@@ -118,23 +139,41 @@ bool Mp3Stream::Setup(std::FILE* file, bool exactLength, OpenError& error) {
   return true;
 }
 
-Mp3Stream::~Mp3Stream() {
-  if (resampler_ != nullptr) syn123_del(resampler_);
+void Mp3Stream::CloseDecoder() {
+  if (resampler_ != nullptr) syn123_del(std::exchange(resampler_, nullptr));
   if (decoder_ != nullptr) {
     mpg123_close(decoder_);
-    mpg123_delete(decoder_);
+    mpg123_delete(std::exchange(decoder_, nullptr));
+    --decodersOpen;
   }
+  std::vector<float>().swap(decoded_);
+  std::vector<float>().swap(resampled_);
+}
+
+Mp3Stream::~Mp3Stream() {
+  CloseDecoder();
   if (file_ != nullptr) std::fclose(file_);
 }
 
+// A decoder that cannot be made again (no memory, the file changed under us) leaves the clip
+// silent: it ends at once.
 void Mp3Stream::Start() {
   if (ring_ == nullptr) ring_ = std::make_unique<FrameRing>(kRingFrames);
+  OpenError error = OpenError::None;
+  if (decoder_ == nullptr && !OpenDecoder(error)) {
+    CloseDecoder();
+    ring_->Reset();
+    decoderDone_ = true;
+    ended_.store(true, std::memory_order_release);
+    return;
+  }
   Rewind();
   Fill(kStartFrames);
 }
 
 void Mp3Stream::Release() {
   ring_.reset();
+  CloseDecoder();
 }
 
 void Mp3Stream::Rewind() {

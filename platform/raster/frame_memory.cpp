@@ -1,4 +1,4 @@
-// Row by row comparison against the kept picture, and the copy that replaces it.
+// Row by row comparison against the kept picture; a row that differs is copied over the kept one.
 #include "platform/raster/frame_memory.h"
 
 #include <cstring>
@@ -13,31 +13,25 @@ const std::uint32_t* Row(const std::uint32_t* pixels, int pitchBytes, int y) {
 
 }  // namespace
 
-bool FrameMemory::SameAsKept(const std::uint32_t* pixels, int width, int height,
-                             int pitchBytes) const {
-  if (width_ == 0 || width != width_ || height != height_) return false;
-  std::size_t rowBytes = static_cast<std::size_t>(width) * sizeof(std::uint32_t);
-  for (int y = 0; y < height; ++y) {
-    if (std::memcmp(Row(pixels, pitchBytes, y), &kept_[static_cast<std::size_t>(y) * width],
-                    rowBytes) != 0) {
-      return false;
-    }
+RowSpan FrameMemory::KeepChangedRows(const std::uint32_t* pixels, int width, int height,
+                                     int pitchBytes) {
+  bool comparable = width_ > 0 && width == width_ && height == height_;
+  if (!comparable) {
+    std::size_t count = static_cast<std::size_t>(width) * height;
+    if (kept_.size() != count) kept_.assign(count, 0);
+    width_ = width;
+    height_ = height;
   }
-  return true;
-}
-
-bool FrameMemory::KeepIfChanged(const std::uint32_t* pixels, int width, int height,
-                                int pitchBytes) {
-  if (SameAsKept(pixels, width, height, pitchBytes)) return false;
-  std::size_t count = static_cast<std::size_t>(width) * height;
-  if (kept_.size() != count) kept_.assign(count, 0);
-  width_ = width;
-  height_ = height;
   std::size_t rowBytes = static_cast<std::size_t>(width) * sizeof(std::uint32_t);
+  RowSpan changed{height, 0};
   for (int y = 0; y < height; ++y) {
-    std::memcpy(&kept_[static_cast<std::size_t>(y) * width], Row(pixels, pitchBytes, y), rowBytes);
+    const std::uint32_t* row = Row(pixels, pitchBytes, y);
+    if (comparable && std::memcmp(row, KeptRow(y), rowBytes) == 0) continue;
+    std::memcpy(KeptRow(y), row, rowBytes);
+    if (changed.Empty()) changed.first = y;
+    changed.end = y + 1;
   }
-  return true;
+  return changed.Empty() ? RowSpan{} : changed;
 }
 
 }  // namespace nl::raster

@@ -1,6 +1,9 @@
 // nopalum-pacing: presents 600 frames through the SDL host and reports how evenly they came,
-// and whether the renderer's vsync or the deadline timer paced them.
+// whether the renderer's vsync or the deadline timer paced them, and the share of one core the
+// process used meanwhile.
 //   nopalum-pacing [--fullscreen] [--frames N]
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -9,6 +12,18 @@
 #include <vector>
 
 #include "programs/common/sdl_start_up.h"
+
+namespace {
+
+// User and system time of the whole process (all threads), in seconds.
+double CpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   bool fullScreen = false;
@@ -33,6 +48,8 @@ int main(int argc, char** argv) {
 
   using Clock = std::chrono::steady_clock;
   std::vector<std::uint32_t> picture(640 * 480);
+  double cpuBefore = CpuSeconds();
+  Clock::time_point started = Clock::now();
   std::vector<Clock::time_point> presented;
   presented.reserve(frames);
   for (int frame = 0; frame < frames; ++frame) {
@@ -43,6 +60,9 @@ int main(int argc, char** argv) {
     while (host->PollInput(event)) {
     }
   }
+
+  double cpu = CpuSeconds() - cpuBefore;
+  double wall = std::chrono::duration<double>(Clock::now() - started).count();
 
   // An interval counts as on time when it is within a millisecond of one 60 Hz period.
   constexpr double kPeriodMs = 1000.0 / 60.0;
@@ -59,6 +79,7 @@ int main(int argc, char** argv) {
   std::printf("mean interval: %.3f ms\n", total / (frames - 1));
   std::printf("worst interval: %.3f ms\n", worst);
   std::printf("on time (within 1 ms of 16.667 ms): %d of %d\n", onTime, frames - 1);
+  std::printf("CPU: %.1f %% of one core\n", 100.0 * cpu / wall);
   std::printf("pacing: %s\n", vsync ? "real vsync" : "deadline timer");
   std::printf("renderer: %s; vsync presents at start-up came %.3f ms apart (median)\n",
               host->RendererName(),

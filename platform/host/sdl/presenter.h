@@ -29,6 +29,13 @@ class Presenter {
   // window's contents are lost (first picture, exposed, resized), so the bars are drawn again too.
   virtual bool Show(const std::uint32_t* pixels, int width, int height, int pitchBytes,
                     bool wholeWindow) = 0;
+  // Shows a picture that differs from the one shown last only in rows [firstRow, endRow): a
+  // presenter that keeps the window's pixels draws and sends only those rows. The others show it
+  // whole.
+  virtual bool ShowRows(const std::uint32_t* pixels, int width, int height, int pitchBytes,
+                        int /*firstRow*/, int /*endRow*/) {
+    return Show(pixels, width, height, pitchBytes, false);
+  }
   // The interval between presents that start-up measurement found when they wait for a real
   // vertical blank; zero when Show does not wait for one.
   virtual std::chrono::nanoseconds BlankPeriod() const = 0;

@@ -12,6 +12,7 @@
 #include <thread>
 #include <utility>
 
+#include "platform/host/sdl/deadline_wait.h"
 #include "platform/host/sdl/first_picture_file.h"
 #include "platform/host/sdl/own_error_box.h"
 #include "platform/host/sdl/presenter.h"
@@ -26,7 +27,6 @@ namespace {
 constexpr unsigned kMbIconError = 0x10;
 constexpr int kIdOk = 1;
 constexpr std::chrono::nanoseconds kRefreshPeriod{1'000'000'000 / kRefreshHz};
-constexpr std::chrono::nanoseconds kSpinMargin = std::chrono::microseconds(200);
 constexpr int kPictureWidth = 640;  // the show's picture
 constexpr int kPictureHeight = 480;
 constexpr int kTitleBarAllowance = 64;  // the window manager's frame around a window, at most
@@ -58,6 +58,7 @@ bool SdlHost::Start() {
   }
   started_ = true;
   start_ = Clock::now();
+  DeadlineWait::PrepareWaitingThread();
   return true;
 }
 
@@ -252,9 +253,12 @@ bool SdlHost::Translate(const SDL_Event& sdl, InputEvent& event) {
 
 bool SdlHost::ShowIfChanged(const std::uint32_t* pixels, int width, int height, int pitchBytes) {
   if (WindowLost()) return false;
-  bool changed = shown_.KeepIfChanged(pixels, width, height, pitchBytes);
-  if (!changed && !windowContentsLost_) return false;
-  if (!presenter_->Show(pixels, width, height, pitchBytes, windowContentsLost_)) {
+  raster::RowSpan changed = shown_.KeepChangedRows(pixels, width, height, pitchBytes);
+  if (changed.Empty() && !windowContentsLost_) return false;
+  bool shown = windowContentsLost_ ? presenter_->Show(pixels, width, height, pitchBytes, true)
+                                   : presenter_->ShowRows(pixels, width, height, pitchBytes,
+                                                          changed.first, changed.end);
+  if (!shown) {
     shown_.Forget();
     return false;
   }
@@ -280,15 +284,11 @@ void SdlHost::Present(const std::uint32_t* pixels, int width, int height, int pi
   }
 }
 
-// Waits for the next tick of the 60 Hz grid: sleeps until shortly before it, then spins the
-// last fraction of a millisecond (a sleep alone overshoots by the timer's slack).
+// Waits for the next tick of the 60 Hz grid (deadline_wait.h: a sleep, then a short spin).
 void SdlHost::WaitForNextTick() {
   auto now = Clock::now();
   auto ticks = (now - tickOrigin_) / tickPeriod_ + 1;
-  auto deadline = tickOrigin_ + ticks * tickPeriod_;
-  if (deadline - now > kSpinMargin) std::this_thread::sleep_until(deadline - kSpinMargin);
-  while (Clock::now() < deadline) {
-  }
+  DeadlineWait::Until(tickOrigin_ + ticks * tickPeriod_);
 }
 
 std::uint32_t SdlHost::NowMs() {

@@ -9,7 +9,7 @@
 //
 // Present returns at the next vertical blank: the renderer's vsync when start-up measurement shows
 // the driver really waits for it, otherwise a timer on a 60 Hz grid that sleeps until shortly
-// before the deadline and spins only the last fraction of a millisecond.
+// before the deadline and spins only the last fraction of a millisecond (deadline_wait.h).
 //
 // Settings::playInWindow plays a show that asks for full screen in a window instead: 640 x 480
 // scaled by the largest whole factor that fits the desktop, resizable. Alt+Enter and F11 switch

@@ -1,9 +1,11 @@
 // Presenting through the window's own surface (no renderer): the picture is copied into it,
 // scaled by a whole factor with our own copy when one fits, otherwise with SDL's linear stretch,
-// and only the picture's rectangle is sent to the display unless the whole window must be drawn.
+// and only the picture's rectangle is sent to the display unless the whole window must be drawn;
+// a picture that changed in a few rows has only those rows copied and sent.
 // No vsync: the host paces with its timer.
 #pragma once
 
+#include "platform/host/sdl/picture_fit.h"
 #include "platform/host/sdl/presenter.h"
 
 struct SDL_Surface;
@@ -19,11 +21,16 @@ class SurfacePresenter final : public Presenter {
 
   bool Show(const std::uint32_t* pixels, int width, int height, int pitchBytes,
             bool wholeWindow) override;
+  bool ShowRows(const std::uint32_t* pixels, int width, int height, int pitchBytes, int firstRow,
+                int endRow) override;
   std::chrono::nanoseconds BlankPeriod() const override { return {}; }
   std::chrono::nanoseconds MeasuredVsyncPeriod() const override { return {}; }
   const char* Name() const override { return "window surface"; }
 
  private:
+  static bool OwnCopyFits(const SDL_Surface* surface, const PictureFit& fit);
+  static bool CopyRows(SDL_Surface* surface, const PictureFit& fit, const std::uint32_t* pixels,
+                       int width, int pitchBytes, int firstRow, int endRow);
   SDL_Surface* SourceOver(const std::uint32_t* pixels, int width, int height, int pitchBytes);
 
   SDL_Window* window_;

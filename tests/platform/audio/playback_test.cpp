@@ -1,13 +1,18 @@
 // Clips and music in virtual time: how long a channel is active, as the show's polls see it.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <ostream>
+#include <thread>
+#include <vector>
 
 #include "platform/audio/bass.h"
+#include "platform/audio/mp3_stream.h"
 #include "platform/host/headless/headless_host.h"
 #include "tests/platform/audio/audio_fixture.h"
 #include "tests/support/case_name.h"
+#include "tests/support/recording_host.h"
 
 namespace nl::test {
 namespace {
@@ -96,6 +101,40 @@ TEST(ClipInVirtualTime, TwoClipsPlayTogetherEachForItsOwnLength) {
   std::uint64_t longerActive = shorterActive + PollUntilStopped(host, longer, false);
   EXPECT_NEAR(static_cast<double>(shorterActive), kToneFrames / 2, 45);
   EXPECT_NEAR(static_cast<double>(longerActive), kToneFrames, 45);
+}
+
+// Until the feeder has released the clips that ended, or 10 s have passed: the number of clips
+// holding a decoder.
+int DecodersOnceReleased(int expected) {
+  for (int i = 0; i < 1000 && audio::Mp3Stream::DecodersOpen() != expected; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return audio::Mp3Stream::DecodersOpen();
+}
+
+// A clip holds its decoder only from its start until the feeder releases it after its end, and
+// a decoder made again plays the clip with the same samples.
+TEST(ClipInVirtualTime, HoldsItsDecoderOnlyWhileItPlays) {
+  RecordingHost host;
+  LibraryOn library(host);
+  const int before = audio::Mp3Stream::DecodersOpen();
+  HSTREAM clip = OpenStream("tone_22050_mono.mp3");
+  HSTREAM other = OpenStream("tone_44100_stereo.mp3");
+  ASSERT_NE(clip, 0u);
+  ASSERT_NE(other, 0u);
+  EXPECT_EQ(audio::Mp3Stream::DecodersOpen(), before) << "opened, not playing";
+
+  std::vector<float> plays[2];
+  for (std::vector<float>& play : plays) {
+    ASSERT_TRUE(BASS_StreamPlay(clip, FALSE, 0));
+    EXPECT_EQ(audio::Mp3Stream::DecodersOpen(), before + 1) << "playing";
+    host.Forget();
+    host.Mix(kToneFrames + 1024);
+    EXPECT_EQ(BASS_ChannelIsActive(clip), BASS_ACTIVE_STOPPED);
+    play = host.Samples();
+    EXPECT_EQ(DecodersOnceReleased(before), before) << "ended";
+  }
+  EXPECT_TRUE(plays[0] == plays[1]) << "played again with a new decoder";
 }
 
 TEST(MusicInVirtualTime, AShortenedModuleLoadsAsFarAsItGoesOrNotAtAll) {

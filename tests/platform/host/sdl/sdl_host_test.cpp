@@ -138,6 +138,42 @@ TEST(FrameMemoryTest, OnlyAPictureThatDiffersCountsAsChanged) {
   EXPECT_TRUE(memory.KeepIfChanged(first.data(), 320, 480, 640 * 4)) << "after Forget";
 }
 
+// A picture changed in some rows: the span runs from the first changed row to the last, and the
+// kept picture becomes the new one whole (rows outside the span were equal already).
+TEST(FrameMemoryTest, ChangedRowsSpanFromTheFirstDifferenceToTheLast) {
+  struct Case {
+    const char* what;
+    std::vector<int> rowsChanged;
+    int first, end;
+  };
+  const Case cases[] = {
+      {"nothing", {}, 0, 0},
+      {"one row", {100}, 100, 101},
+      {"the first and the last row", {0, 479}, 0, 480},
+      {"rows apart", {7, 8, 300}, 7, 301},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    nl::raster::FrameMemory memory;
+    std::vector<std::uint32_t> before = Numbered(700);
+    nl::raster::RowSpan all = memory.KeepChangedRows(before.data(), 640, 480, 700 * 4);
+    EXPECT_EQ(all.first, 0);
+    EXPECT_EQ(all.end, 480);
+    std::vector<std::uint32_t> changedPicture = before;
+    for (int y : c.rowsChanged) changedPicture[y * 700 + 639] ^= 0x10101u;
+    nl::raster::RowSpan changed = memory.KeepChangedRows(changedPicture.data(), 640, 480, 700 * 4);
+    EXPECT_EQ(changed.first, c.first);
+    EXPECT_EQ(changed.end, c.end);
+    EXPECT_EQ(changed.Empty(), c.rowsChanged.empty());
+    int wrongRows = 0;
+    for (int y = 0; y < 480; ++y) {
+      auto row = changedPicture.begin() + y * 700;
+      wrongRows += !std::equal(row, row + 640, memory.Pixels() + y * 640);
+    }
+    EXPECT_EQ(wrongRows, 0) << "the kept picture is the new one";
+  }
+}
+
 // The window surface on SDL's dummy video driver: its pixels are in memory, readable.
 class SurfacePresenterTest : public ::testing::Test {
  protected:
@@ -165,6 +201,24 @@ class SurfacePresenterTest : public ::testing::Test {
     return reinterpret_cast<const std::uint32_t*>(row)[x] & 0xFFFFFFu;
   }
 
+  // In a 1280 x 1024 window, the pixels that differ from `picture` at 2x between 32 rows of black
+  // bars above and below (the first five are reported).
+  int WrongPixelsAt2x(const std::vector<std::uint32_t>& picture, int pitchPixels) {
+    surface = SDL_GetWindowSurface(window);
+    int wrong = 0;
+    for (int y = 0; y < 1024; ++y) {
+      for (int x = 0; x < 1280; ++x) {
+        bool inside = y >= 32 && y < 992;
+        std::uint32_t expected =
+            inside ? picture[(y - 32) / 2 * pitchPixels + x / 2] & 0xFFFFFFu : 0u;
+        if (At(x, y) != expected && ++wrong <= 5) {
+          ADD_FAILURE() << "at " << x << "," << y << ": " << At(x, y) << " not " << expected;
+        }
+      }
+    }
+    return wrong;
+  }
+
   SDL_Window* window = nullptr;
   SDL_Surface* surface = nullptr;
   std::optional<nl::host::SurfacePresenter> presenter;
@@ -173,17 +227,24 @@ class SurfacePresenterTest : public ::testing::Test {
 TEST_F(SurfacePresenterTest, WholeFactorIsPixelExactWithBlackBars) {
   std::vector<std::uint32_t> picture = Numbered(650);
   ShowIn(1280, 1024, picture, 650);  // 2x, 32 rows of bars above and below
-  int wrong = 0;
-  for (int y = 0; y < 1024; ++y) {
-    for (int x = 0; x < 1280; ++x) {
-      bool inside = y >= 32 && y < 992;
-      std::uint32_t expected = inside ? picture[(y - 32) / 2 * 650 + x / 2] & 0xFFFFFFu : 0u;
-      if (At(x, y) != expected && ++wrong <= 5) {
-        ADD_FAILURE() << "at " << x << "," << y << ": " << At(x, y) << " not " << expected;
-      }
-    }
+  EXPECT_EQ(WrongPixelsAt2x(picture, 650), 0);
+}
+
+// After a whole picture, a few changed rows are drawn alone: the window shows the new picture
+// pixel for pixel, bars included. A presenter that has shown nothing yet draws the picture whole.
+TEST_F(SurfacePresenterTest, ChangedRowsAloneLeaveTheWindowPixelExact) {
+  std::vector<std::uint32_t> picture = Numbered(650);
+  ShowIn(1280, 1024, picture, 650);
+  for (int y = 200; y < 240; ++y) {
+    for (int x = 0; x < 640; ++x) picture[y * 650 + x] = 0x00FF8000u;
   }
-  EXPECT_EQ(wrong, 0);
+  ASSERT_TRUE(presenter->ShowRows(picture.data(), 640, 480, 650 * 4, 200, 240));
+  EXPECT_EQ(WrongPixelsAt2x(picture, 650), 0);
+
+  std::vector<std::uint32_t> other = Numbered(650, 0x00ABCDEFu);
+  nl::host::SurfacePresenter fresh(window);
+  ASSERT_TRUE(fresh.ShowRows(other.data(), 640, 480, 650 * 4, 200, 240));
+  EXPECT_EQ(WrongPixelsAt2x(other, 650), 0) << "a fresh presenter";
 }
 
 TEST_F(SurfacePresenterTest, SmallerWindowScalesDownInsideItsBars) {

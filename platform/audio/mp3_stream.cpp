@@ -41,6 +41,18 @@ bool StartsLikeMpegAudio(int fd) {
   return FindFirstFrame(window.data(), got, got < window.size()).has_value();
 }
 
+// The decoder reads the file through stdio's buffer: on its own descriptor it asks the system for
+// every header and frame separately, and for every byte while it looks for the next header.
+mpg123_ssize_t ReadBuffered(void* file, void* into, std::size_t bytes) {
+  std::size_t got = std::fread(into, 1, bytes, static_cast<std::FILE*>(file));
+  if (got == 0 && std::ferror(static_cast<std::FILE*>(file))) return -1;
+  return static_cast<mpg123_ssize_t>(got);
+}
+off_t SeekBuffered(void* file, off_t offset, int whence) {
+  if (fseeko(static_cast<std::FILE*>(file), offset, whence) != 0) return -1;
+  return ftello(static_cast<std::FILE*>(file));
+}
+
 Mp3Stream::OpenError ErrorOf(int mpg123Result) {
   return mpg123Result == MPG123_OUT_OF_MEM ? Mp3Stream::OpenError::OutOfMemory
                                            : Mp3Stream::OpenError::NotMp3;
@@ -89,7 +101,8 @@ bool Mp3Stream::Setup(std::FILE* file, bool exactLength, OpenError& error) {
   mpg123_param(decoder_, MPG123_ADD_FLAGS, MPG123_QUIET, 0.0);
   AllowFloatOutput(decoder_, 0, 0);
   int encoding = 0;
-  result = mpg123_open_fd(decoder_, fileno(file_));
+  result = mpg123_replace_reader_handle(decoder_, ReadBuffered, SeekBuffered, nullptr);
+  if (result == MPG123_OK) result = mpg123_open_handle(decoder_, file_);
   if (result == MPG123_OK) result = mpg123_getformat(decoder_, &rate_, &channels_, &encoding);
   if (result == MPG123_OK && exactLength) result = mpg123_scan(decoder_);
   if (result != MPG123_OK || (channels_ != 1 && channels_ != 2)) {

@@ -105,9 +105,11 @@ clean:
 	rm -rf build
 
 # Fuzzing, not part of `make test`: the fuzz targets optimised with the sanitizers in build/fuzz,
-# each run for MINUTES minutes (two at a time, nice'd), their findings merged, minimised, into the
-# committed corpus tests/fuzz/corpus/. FUZZ_DEPS=instrumented first builds the decoders from
-# Debian's sources with the same instrumentation (build/fuzz-deps) and links those instead.
+# each run for MINUTES minutes (two at a time, nice'd), their findings merged into the committed
+# corpus tests/fuzz/corpus/ and their runs added to the ledger tests/fuzz/ledger.txt.
+# FUZZ_DEPS=instrumented first builds the decoders from Debian's sources with the same
+# instrumentation (build/fuzz-deps) and links those instead; that build, which sees into the
+# decoders, also minimises the corpus (the system build only adds to it).
 #   make fuzz MINUTES=10 [FUZZ_DEPS=instrumented]
 MINUTES   ?= 5
 FUZZ_DEPS ?= system
@@ -129,7 +131,8 @@ endif
 	nice $(CMAKE) --build $(FUZZ) -j$(JOBS) --target $(FUZZ_TARGETS)
 
 fuzz: fuzz-build
-	./tools/fuzz/run-fuzzers.sh $(FUZZ) $(MINUTES) $(FUZZ_TARGETS)
+	FUZZ_MERGE=$(if $(filter instrumented,$(FUZZ_DEPS)),minimise,add) \
+	  ./tools/fuzz/run-fuzzers.sh $(FUZZ) $(MINUTES) $(FUZZ_TARGETS)
 
 # The card in a web page: the show compiled to WebAssembly with Debian's emscripten, the page and
 # the packed card as static files in build/web/ (WEB_OUT). CARD=DIR packs another card. The

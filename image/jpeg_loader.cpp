@@ -1,5 +1,7 @@
 // LoadJPG and DecodeJPG: a JPEG file becomes a bottom-up, blue-green-red pixel buffer through
 // libjpeg's release-6b interface, then a new off-screen surface filled by one StretchDIBits call.
+// The file is read into memory first: libjpeg's stdio source asks the file again for every block
+// it wants past the end of a file cut short, one system call each, thousands for one picture.
 // Library errors come back to DecodeJPG's recovery point through JPGErrorExit, which first shows
 // the library's text in the "JPEG Fatal Error" box. Between the recovery point and the jump only
 // C frames and plain data live, so the jump skips no destructor.
@@ -10,11 +12,13 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <vector>
 
 #include "engine/error.h"
 #include "image/loaders.h"
 #include "platform/gdi/gdi.h"
 #include "platform/runtime/runtime.h"
+#include "platform/runtime/whole_file.h"
 #include "platform/win32/win32.h"
 
 // After the Windows types: jmorecfg.h defines TRUE and FALSE only where they are not yet known.
@@ -95,6 +99,12 @@ void JPGErrorExit(jpeg_common_struct* cinfo) {
 unsigned char* DecodeJPG(const char* path, DWORD* width, DWORD* height) {
   std::FILE* file = rt::fopen(path, "rb");
   if (!file) throw QN_Error("Couldn't open JPEG-File!");
+  std::vector<std::uint8_t> bytes;
+  try {
+    if (!rt::ReadWholeFile(file, bytes)) throw QN_Error("Couldn't open JPEG-File!");
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
 
   jpeg_decompress_struct cinfo;
   JPGErrorRecord errorRecord;
@@ -104,13 +114,12 @@ unsigned char* DecodeJPG(const char* path, DWORD* width, DWORD* height) {
 
   if (setjmp(errorRecord.recovery)) {
     jpeg_destroy_decompress(&cinfo);
-    rt::fclose(file);
     delete[] pixels;
     return nullptr;
   }
 
   jpeg_create_decompress(&cinfo);
-  jpeg_stdio_src(&cinfo, file);
+  jpeg_mem_src(&cinfo, bytes.data(), static_cast<unsigned long>(bytes.size()));
   jpeg_read_header(&cinfo, TRUE);
   jpeg_start_decompress(&cinfo);
 
@@ -141,7 +150,6 @@ unsigned char* DecodeJPG(const char* path, DWORD* width, DWORD* height) {
 
   jpeg_finish_decompress(&cinfo);
   jpeg_destroy_decompress(&cinfo);
-  rt::fclose(file);
   return pixels;
 }
 

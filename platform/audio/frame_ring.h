@@ -11,15 +11,17 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 namespace nl::audio {
 
 class FrameRing {
  public:
-  explicit FrameRing(std::uint32_t capacityFrames) : samples_(std::size_t{capacityFrames} * 2) {}
+  // The storage is left uninitialised: no frame is mixed before it has been pushed.
+  explicit FrameRing(std::uint32_t capacityFrames)
+      : capacity_(capacityFrames), samples_(new float[std::size_t{capacityFrames} * 2]) {}
 
-  std::uint32_t Capacity() const { return static_cast<std::uint32_t>(samples_.size() / 2); }
+  std::uint32_t Capacity() const { return capacity_; }
   void Reset() {
     written_ = 0;
     published_.store(0, std::memory_order_relaxed);
@@ -80,11 +82,12 @@ class FrameRing {
   std::size_t Index(std::uint64_t count) const { return count % Capacity(); }
 
   void AddRun(float* mix, std::uint32_t firstFrame, std::uint32_t frames) const {
-    const float* from = samples_.data() + std::size_t{firstFrame} * 2;
+    const float* from = samples_.get() + std::size_t{firstFrame} * 2;
     for (std::size_t i = 0; i < std::size_t{frames} * 2; ++i) mix[i] += from[i];
   }
 
-  std::vector<float> samples_;               // interleaved left, right
+  std::uint32_t capacity_;
+  std::unique_ptr<float[]> samples_;         // interleaved left, right
   std::uint64_t written_ = 0;                // frames pushed (producer's own)
   std::atomic<std::uint64_t> published_{0};  // frames the consumer may mix
   std::atomic<std::uint64_t> read_{0};       // frames the consumer has mixed

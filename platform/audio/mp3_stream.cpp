@@ -43,6 +43,18 @@ bool StartsLikeMpegAudio(int fd) {
   return FindFirstFrame(window.data(), got, got < window.size()).has_value();
 }
 
+// The decoder reads the file through stdio's buffer: on its own descriptor it asks the system for
+// every header and frame separately, and for every byte while it looks for the next header.
+mpg123_ssize_t ReadBuffered(void* file, void* into, std::size_t bytes) {
+  std::size_t got = std::fread(into, 1, bytes, static_cast<std::FILE*>(file));
+  if (got == 0 && std::ferror(static_cast<std::FILE*>(file))) return -1;
+  return static_cast<mpg123_ssize_t>(got);
+}
+off_t SeekBuffered(void* file, off_t offset, int whence) {
+  if (fseeko(static_cast<std::FILE*>(file), offset, whence) != 0) return -1;
+  return ftello(static_cast<std::FILE*>(file));
+}
+
 Mp3Stream::OpenError ErrorOf(int mpg123Result) {
   return mpg123Result == MPG123_OUT_OF_MEM ? Mp3Stream::OpenError::OutOfMemory
                                            : Mp3Stream::OpenError::NotMp3;
@@ -106,8 +118,9 @@ bool Mp3Stream::OpenDecoder(OpenError& error) {
   AllowFloatOutput(decoder_, 0, 0);
   long rate = 0;
   int channels = 0, encoding = 0;
-  lseek(fileno(file_), 0, SEEK_SET);
-  result = mpg123_open_fd(decoder_, fileno(file_));
+  std::fseek(file_, 0, SEEK_SET);
+  result = mpg123_replace_reader_handle(decoder_, ReadBuffered, SeekBuffered, nullptr);
+  if (result == MPG123_OK) result = mpg123_open_handle(decoder_, file_);
   if (result == MPG123_OK) result = mpg123_getformat(decoder_, &rate, &channels, &encoding);
   if (result == MPG123_OK && exactLength_) result = mpg123_scan(decoder_);
   bool formatKept = rate_ == 0 || (rate == rate_ && channels == channels_);

@@ -17,6 +17,14 @@ constexpr std::int32_t kRampingOff = 0;
 
 std::unique_ptr<XmMusic> XmMusic::Load(const std::vector<std::uint8_t>& data, bool loop,
                                        bool ramp) {
+  // The header check first: a file that no format of the library would take is refused without
+  // building a module (a player's worth of tables and buffers) for it.
+  if (openmpt_probe_file_header(OPENMPT_PROBE_FILE_HEADER_FLAGS_DEFAULT, data.data(), data.size(),
+                                data.size(), openmpt_log_func_silent, nullptr,
+                                openmpt_error_func_ignore, nullptr, nullptr,
+                                nullptr) == OPENMPT_PROBE_FILE_HEADER_RESULT_FAILURE) {
+    return nullptr;
+  }
   openmpt_module* module = openmpt_module_create_from_memory2(
       data.data(), data.size(), openmpt_log_func_silent, nullptr, openmpt_error_func_ignore,
       nullptr, nullptr, nullptr, nullptr);

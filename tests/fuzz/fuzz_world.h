@@ -11,8 +11,9 @@ namespace nl::fuzz {
 // Set up once; returns the path of the scratch file holding this input.
 const char* WriteInput(const std::uint8_t* data, std::size_t size);
 
-// Pictures whose header claims more than a megapixel (well above any picture of a card) are
-// not given to the loaders: decoding them only measures memory and time, a run at a time.
-constexpr std::uint64_t kMaxPixels = 1u << 20;
+// Pictures whose header claims more than 65536 pixels (256 x 256) are not given to the loaders:
+// a larger picture reaches no other code, it only takes longer to decode and fill (a header that
+// claims a side past the loaders' limits still fits, as one long row).
+constexpr std::uint64_t kMaxPixels = 1u << 16;
 
 }  // namespace nl::fuzz

@@ -1,10 +1,15 @@
 #!/bin/sh
 # Runs fuzz targets of a fuzz build for MINUTES minutes each, two at a time and nice'd, each from
-# its seeds and the committed corpus, then merges what they kept, minimised by libFuzzer, into
-# tests/fuzz/corpus/<target>/ so that the next run starts where this one ended.
-#   tools/fuzz/run-fuzzers.sh BUILD_DIR MINUTES TARGET...
+# its seeds and the committed corpus, then merges what they kept into tests/fuzz/corpus/<target>/
+# so that the next run starts where this one ended, and adds a line per target to the committed
+# ledger tests/fuzz/ledger.txt (date, target, runs, minutes, findings), whose totals it prints.
+#   [FUZZ_MERGE=add|minimise] tools/fuzz/run-fuzzers.sh BUILD_DIR MINUTES TARGET...
+# FUZZ_MERGE=add (the default) keeps every committed input and adds the new ones that reach more;
+# minimise builds a fresh minimal corpus, only right for a build that sees at least the coverage
+# the corpus was made with (the decoders instrumented): a build that sees only our wrappers would
+# throw away the inputs that reach deep into the decoders.
 # Crashes, leaks and hangs are left in BUILD_DIR/fuzz-work/<time>/<target>/ (crash-*, leak-*,
-# timeout-*); the exit status is 1 when there is one.
+# timeout-*, oom-*); the exit status is 1 when there is one.
 set -eu
 
 ROOT=$(cd "$(dirname "$0")/../.." && pwd)
@@ -15,6 +20,8 @@ WORK=$BUILD/fuzz-work/$(date +%Y%m%d-%H%M%S)
 CORPUS=$ROOT/tests/fuzz/corpus
 MAX_FILE_BYTES=65536  # larger inputs are not committed
 PARALLEL=2
+LEDGER=$ROOT/tests/fuzz/ledger.txt
+MERGE=${FUZZ_MERGE:-add}
 
 # The fixtures that each target starts from besides the corpus.
 seeds_of() {
@@ -28,21 +35,26 @@ fuzz_one() {
   target=$1
   dir=$WORK/$target
   mkdir -p "$dir/found" "$CORPUS/$target"
-  nice -n 15 "$BUILD/bin/$target" -max_total_time=$((MINUTES * 60)) -timeout=20 -close_fd_mask=3 \
+  nice -n 19 "$BUILD/bin/$target" -max_total_time=$((MINUTES * 60)) -timeout=20 -close_fd_mask=3 \
     -print_final_stats=1 -artifact_prefix="$dir/" "$dir/found" "$CORPUS/$target" \
     "$(seeds_of "$target")" >"$dir/fuzz.log" 2>&1 || echo "$target: FINDING, see $dir" >&2
 }
 
-# A fresh minimised corpus from the old one and the new finds, without the seeds (committed
-# already) and without files over the size cap.
+# The old corpus and the new finds merged, without the seeds (committed already) and without
+# files over the size cap: the old corpus kept whole and the new finds that reach more added to
+# it (add), or a fresh minimal corpus from both (minimise).
 merge_one() {
   target=$1
   dir=$WORK/$target
   rm -rf "$dir/merged" "$dir/merge-in"
   mkdir -p "$dir/merged" "$dir/merge-in"
-  find "$CORPUS/$target" "$dir/found" -type f -size -$((MAX_FILE_BYTES + 1))c \
-    -exec cp {} "$dir/merge-in/" \;
-  if ! nice -n 15 "$BUILD/bin/$target" -merge=1 -timeout=20 -close_fd_mask=3 "$dir/merged" \
+  if [ "$MERGE" = minimise ]; then
+    find "$CORPUS/$target" -type f -size -$((MAX_FILE_BYTES + 1))c -exec cp {} "$dir/merge-in/" \;
+  else
+    cp "$CORPUS/$target"/* "$dir/merged/" 2>/dev/null || true
+  fi
+  find "$dir/found" -type f -size -$((MAX_FILE_BYTES + 1))c -exec cp {} "$dir/merge-in/" \;
+  if ! nice -n 19 "$BUILD/bin/$target" -merge=1 -timeout=20 -close_fd_mask=3 "$dir/merged" \
     "$(seeds_of "$target")" "$dir/merge-in" >"$dir/merge.log" 2>&1; then
     echo "$target: merge failed, corpus left as it was; see $dir/merge.log" >&2
     return 0
@@ -54,12 +66,37 @@ merge_one() {
   mv "$dir/merged" "$CORPUS/$target"
 }
 
+# The runs of a target's fuzzing: libFuzzer's final count, or its last progress line when it
+# stopped at a finding.
+runs_of() {
+  log=$WORK/$1/fuzz.log
+  runs=$(grep -o 'number_of_executed_units: [0-9]*' "$log" | cut -d' ' -f2)
+  [ -n "$runs" ] || runs=$(grep -oE '^#[0-9]+' "$log" | tail -1 | tr -d '#')
+  echo "${runs:-0}"
+}
+
+findings_of() {
+  ls "$WORK/$1" | grep -cE '^(crash|leak|timeout|oom)-' || true
+}
+
 summary() {
   target=$1
-  stats=$(grep -o 'number_of_executed_units: [0-9]*' "$WORK/$target/fuzz.log" | cut -d' ' -f2)
+  runs=$(runs_of "$target")
   last=$(grep -E '^#[0-9]+' "$WORK/$target/fuzz.log" | tail -1 | grep -oE 'cov: [0-9]+ ft: [0-9]+')
-  echo "$target: ${stats:-?} runs in $MINUTES min ($(( ${stats:-0} / (MINUTES * 60) )) a second), $last," \
-    "corpus $(ls "$CORPUS/$target" | wc -l) files"
+  echo "$target: $runs runs in $MINUTES min ($((runs / (MINUTES * 60))) a second), $last," \
+    "$(findings_of "$target") findings, corpus $(ls "$CORPUS/$target" | wc -l) files"
+  printf '%s %-15s %10s %7s %3s\n' "$(date +%Y-%m-%dT%H:%M)" "$target" "$runs" "$MINUTES" \
+    "$(findings_of "$target")" >>"$LEDGER"
+}
+
+# The ledger's totals per target, against the aims: ten million runs for each picture loader,
+# one million for each sound target.
+totals() {
+  awk '!/^#/ && NF >= 5 { runs[$2] += $3; found[$2] += $5 }
+       END { for (t in runs) {
+               aim = t ~ /^fuzz_load_/ ? 10000000 : 1000000
+               printf "%-15s %10d runs in all (aim %d), %d findings\n", t, runs[t], aim, found[t]
+             } }' "$LEDGER" | sort
 }
 
 while [ $# -gt 0 ]; do
@@ -75,4 +112,6 @@ while [ $# -gt 0 ]; do
   for target in $batch; do merge_one "$target"; done
   for target in $batch; do summary "$target"; done
 done
+echo "Over the ledger's life ($LEDGER):"
+totals
 ! ls "$WORK"/*/crash-* "$WORK"/*/leak-* "$WORK"/*/timeout-* >/dev/null 2>&1

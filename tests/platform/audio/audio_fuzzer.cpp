@@ -55,14 +55,6 @@ class FuzzWorld {
 
 }  // namespace
 
-#ifndef NL_FUZZ_MP3
-// A module load makes many small allocations; recording a short stack for each keeps the
-// sanitizer's bookkeeping from dominating the run.
-extern "C" const char* __asan_default_options() {
-  return "malloc_context_size=2";
-}
-#endif
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static FuzzWorld world;
   const char* path = world.Write(data, size);

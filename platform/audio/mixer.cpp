@@ -128,13 +128,20 @@ void Mixer::Render(float* interleaved, std::uint32_t frames) {
   if (!feeder_.joinable()) ReleaseEnded();
 }
 
+template <typename Wanted>
+SlotSet Mixer::SlotsWhere(Wanted wanted) const {
+  SlotSet set = 0;
+  for (std::size_t index = 0; index < slots_.size(); ++index) {
+    if (wanted(slots_[index])) set |= SlotSet{1} << index;
+  }
+  return set;
+}
+
 void Mixer::TopUpForBlock(std::uint32_t frames) {
   SlotSet playing = 0;
   {
     std::lock_guard guard(lock_);
-    for (std::size_t index = 0; index < slots_.size(); ++index) {
-      if (slots_[index].state == State::Playing) playing |= SlotSet{1} << index;
-    }
+    playing = SlotsWhere([](const Slot& slot) { return slot.state == State::Playing; });
   }
   // Only this thread starts channels, so they stay playing until this thread mixes their end.
   ForEachSlotIn(playing, [&](int index) {
@@ -159,21 +166,18 @@ void Mixer::ReleaseEnded() {
   SlotSet ended = 0;
   {
     std::lock_guard guard(lock_);
-    for (std::size_t index = 0; index < slots_.size(); ++index) {
-      if (slots_[index].state == State::Ended) ended |= SlotSet{1} << index;
-    }
+    ended = SlotsWhere([](const Slot& slot) {
+      return slot.state == State::Ended && slot.kind == ChannelKind::Stream;
+    });
   }
   ForEachSlotIn(ended, [&](int index) { Feed(slots_[index]); });
 }
 
 SlotSet Mixer::StreamsToFeed() const {
-  SlotSet due = 0;
-  for (std::size_t index = 0; index < slots_.size(); ++index) {
-    const Slot& slot = slots_[index];
+  return SlotsWhere([](const Slot& slot) {
     bool decodes = slot.state == State::Playing || slot.state == State::Ended;
-    if (decodes && slot.kind == ChannelKind::Stream) due |= SlotSet{1} << index;
-  }
-  return due;
+    return decodes && slot.kind == ChannelKind::Stream;
+  });
 }
 
 // The music renders in Pull; only streams are fed. While none plays or waits to be released, the

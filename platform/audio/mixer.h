@@ -119,6 +119,8 @@ class Mixer {
   void MixBlock(float* interleaved, std::uint32_t frames);
   void ReleaseEnded();
   SlotSet StreamsToFeed() const;  // under lock_: streams to decode for or to release
+  template <typename Wanted>
+  SlotSet SlotsWhere(Wanted wanted) const;  // under lock_: the slots for which wanted(slot)
   void FeedLoop();
   void Feed(Slot& slot);
 

@@ -1,6 +1,7 @@
 // The start check of MPEG audio streams: the ID3v2 tag, frame headers, and two frames in a row.
 #include "platform/audio/mp3_start.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace nl::audio {
@@ -92,6 +93,15 @@ class Following {
   bool NextAt(std::size_t at, const FrameHeader& first) const {
     return EndOfFileAt(at) || HeaderAt(at, first).has_value();
   }
+  // The first place in [from, end) where a whole header could start, or `end` when there is none.
+  // Headers begin with a 0xFF byte, which memchr finds far sooner than a test of every byte.
+  std::size_t NextSyncByte(std::size_t from, std::size_t end) const {
+    const std::size_t last = std::min(end, size_ < kHeaderBytes ? 0 : size_ - kHeaderBytes + 1);
+    if (from >= last) return end;
+    const void* found = std::memchr(window_ + from, 0xFF, last - from);
+    return found ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(found) - window_)
+                 : end;
+  }
 
  private:
   const std::uint8_t* window_;
@@ -103,7 +113,9 @@ class Following {
 // must have the same size, give or take the padding slot. A header that does not hold up is
 // part of the frame's data.
 bool FreeFormatFollows(const Following& following, std::size_t at, const FrameHeader& first) {
-  for (std::size_t next = at + kHeaderBytes + 1; next <= at + kMp3MaxFrameBytes; ++next) {
+  const std::size_t end = at + kMp3MaxFrameBytes + 1;
+  for (std::size_t next = following.NextSyncByte(at + kHeaderBytes + 1, end); next < end;
+       next = following.NextSyncByte(next + 1, end)) {
     auto second = following.HeaderAt(next, first);
     if (!second) continue;
     std::size_t unpadded = next - at - first.padding * first.SlotBytes();
@@ -137,7 +149,9 @@ std::size_t Id3v2TagBytes(const std::uint8_t* head, std::size_t size) {
 std::optional<std::size_t> FindFirstFrame(const std::uint8_t* window, std::size_t size,
                                           bool atEndOfFile) {
   const Following following(window, size, atEndOfFile);
-  for (std::size_t at = 0; at <= kMp3JunkLimit && at + kHeaderBytes <= size; ++at) {
+  const std::size_t end = kMp3JunkLimit + 1;
+  for (std::size_t at = following.NextSyncByte(0, end); at < end;
+       at = following.NextSyncByte(at + 1, end)) {
     if (StreamStartsAt(following, window, at)) return at;
   }
   return std::nullopt;

@@ -119,6 +119,9 @@ TEST(StreamStart, TwoFramesInARowOrOneThatEndsTheFile) {
   std::vector<std::uint8_t> mpeg2 = Frame();
   mpeg2[1] = 0xF3;
   EXPECT_EQ(FirstFrameOf(Frame() + mpeg2), std::nullopt);
+  // Nothing, or a header cut short.
+  EXPECT_EQ(FirstFrameOf({}), std::nullopt);
+  EXPECT_EQ(FirstFrameOf({0xFF, 0xFB, 0x90}), std::nullopt);
   // Too much junk first.
   const std::vector<std::uint8_t> lotsOfJunk(nl::audio::kMp3JunkLimit + 1, 0x55);
   EXPECT_EQ(FirstFrameOf(lotsOfJunk + Frame() + Frame()), std::nullopt);

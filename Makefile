@@ -107,15 +107,25 @@ clean:
 # Fuzzing, not part of `make test`: the fuzz targets optimised with the sanitizers in build/fuzz,
 # each run for MINUTES minutes (two at a time, nice'd), their findings merged into the committed
 # corpus tests/fuzz/corpus/ and their runs added to the ledger tests/fuzz/ledger.txt.
+# The sound targets spend most of a run under AddressSanitizer mapping and unmapping the large
+# blocks that each module and stream allocates, so they fuzz in a build with UBSan alone
+# (build/fuzz-ubsan), five to ten times faster; every input they keep runs again under ASan in
+# build/fuzz before it joins the corpus.
 # FUZZ_DEPS=instrumented first builds the decoders from Debian's sources with the same
 # instrumentation (build/fuzz-deps) and links those instead; that build, which sees into the
-# decoders, also minimises the corpus (the system build only adds to it).
+# decoders, also minimises the corpus (the system build only adds to it). Its decoders carry
+# ASan, so every target fuzzes under ASan there.
 #   make fuzz MINUTES=10 [FUZZ_DEPS=instrumented]
 MINUTES   ?= 5
 FUZZ_DEPS ?= system
 FUZZ       = build/fuzz$(if $(filter instrumented,$(FUZZ_DEPS)),-instrumented)
 FUZZ_TARGETS = fuzz_load_jpeg fuzz_load_png fuzz_audio_mp3 fuzz_audio_xm
+FUZZ_UBSAN = $(if $(filter system,$(FUZZ_DEPS)),build/fuzz-ubsan)
+FUZZ_UBSAN_TARGETS = fuzz_audio_mp3 fuzz_audio_xm
 FUZZ_DEPS_TOOLS = dpkg-dev bzip2 xz-utils
+FUZZ_CONFIGURE = CC=clang CXX=clang++ $(CMAKE) -DCMAKE_BUILD_TYPE=Fuzz \
+  -DCMAKE_C_FLAGS_FUZZ="-O2 -g" -DCMAKE_CXX_FLAGS_FUZZ="-O2 -g" \
+  -DNL_SANITIZE=ON -DNL_FUZZ=ON -DNL_BENCH=OFF
 
 .PHONY: fuzz fuzz-build
 
@@ -124,14 +134,17 @@ ifeq ($(FUZZ_DEPS),instrumented)
 	@./tools/install-deps.sh $(FUZZ_DEPS_TOOLS)
 	./tools/fuzz/build-instrumented-decoders.sh build/fuzz-deps
 endif
-	CC=clang CXX=clang++ $(CMAKE) -S . -B $(FUZZ) -DCMAKE_BUILD_TYPE=Fuzz \
-	  -DCMAKE_C_FLAGS_FUZZ="-O2 -g" -DCMAKE_CXX_FLAGS_FUZZ="-O2 -g" \
-	  -DNL_SANITIZE=ON -DNL_FUZZ=ON -DNL_BENCH=OFF \
+	$(FUZZ_CONFIGURE) -S . -B $(FUZZ) \
 	  -DNL_FUZZ_DEPS_PREFIX=$(if $(filter instrumented,$(FUZZ_DEPS)),$(CURDIR)/build/fuzz-deps/prefix)
 	nice $(CMAKE) --build $(FUZZ) -j$(JOBS) --target $(FUZZ_TARGETS)
+ifneq ($(FUZZ_UBSAN),)
+	$(FUZZ_CONFIGURE) -S . -B $(FUZZ_UBSAN) -DNL_SANITIZERS=undefined
+	nice $(CMAKE) --build $(FUZZ_UBSAN) -j$(JOBS) --target $(FUZZ_UBSAN_TARGETS)
+endif
 
 fuzz: fuzz-build
 	FUZZ_MERGE=$(if $(filter instrumented,$(FUZZ_DEPS)),minimise,add) \
+	  FUZZ_UBSAN_BUILD=$(FUZZ_UBSAN) FUZZ_UBSAN_TARGETS="$(FUZZ_UBSAN_TARGETS)" \
 	  ./tools/fuzz/run-fuzzers.sh $(FUZZ) $(MINUTES) $(FUZZ_TARGETS)
 
 # The card in a web page: the show compiled to WebAssembly with Debian's emscripten, the page and

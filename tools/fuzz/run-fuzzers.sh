@@ -2,8 +2,13 @@
 # Runs fuzz targets of a fuzz build for MINUTES minutes each, two at a time and nice'd, each from
 # its seeds and the committed corpus, then merges what they kept into tests/fuzz/corpus/<target>/
 # so that the next run starts where this one ended, and adds a line per target to the committed
-# ledger tests/fuzz/ledger.txt (date, target, runs, minutes, findings), whose totals it prints.
-#   [FUZZ_MERGE=add|minimise] tools/fuzz/run-fuzzers.sh BUILD_DIR MINUTES TARGET...
+# ledger tests/fuzz/ledger.txt (date, target, runs, minutes, findings, sanitizers), whose totals
+# it prints.
+#   [FUZZ_MERGE=add|minimise] [FUZZ_UBSAN_BUILD=DIR FUZZ_UBSAN_TARGETS="TARGET..."]
+#     tools/fuzz/run-fuzzers.sh BUILD_DIR MINUTES TARGET...
+# The targets named in FUZZ_UBSAN_TARGETS fuzz in FUZZ_UBSAN_BUILD, a build with UBSan alone, and
+# every input they keep runs again in BUILD_DIR (ASan and UBSan) before the merge, which is done
+# in BUILD_DIR too.
 # FUZZ_MERGE=add (the default) keeps every committed input and adds the new ones that reach more;
 # minimise builds a fresh minimal corpus, only right for a build that sees at least the coverage
 # the corpus was made with (the decoders instrumented): a build that sees only our wrappers would
@@ -22,6 +27,7 @@ MAX_FILE_BYTES=65536  # larger inputs are not committed
 PARALLEL=2
 LEDGER=$ROOT/tests/fuzz/ledger.txt
 MERGE=${FUZZ_MERGE:-add}
+UBSAN_BUILD=${FUZZ_UBSAN_BUILD:+$(cd "$FUZZ_UBSAN_BUILD" && pwd)}
 
 # The fixtures that each target starts from besides the corpus.
 seeds_of() {
@@ -31,13 +37,30 @@ seeds_of() {
   esac
 }
 
+# The build a target fuzzes in, and the sanitizers it has.
+fuzzes_in_ubsan_build() {
+  [ -n "$UBSAN_BUILD" ] && case " ${FUZZ_UBSAN_TARGETS:-} " in *" $1 "*) true ;; *) false ;; esac
+}
+build_of() { if fuzzes_in_ubsan_build "$1"; then echo "$UBSAN_BUILD"; else echo "$BUILD"; fi; }
+sanitizers_of() { if fuzzes_in_ubsan_build "$1"; then echo undefined; else echo address,undefined; fi; }
+
 fuzz_one() {
   target=$1
   dir=$WORK/$target
   mkdir -p "$dir/found" "$CORPUS/$target"
-  nice -n 19 "$BUILD/bin/$target" -max_total_time=$((MINUTES * 60)) -timeout=20 -close_fd_mask=3 \
-    -print_final_stats=1 -artifact_prefix="$dir/" "$dir/found" "$CORPUS/$target" \
+  nice -n 19 "$(build_of "$target")/bin/$target" -max_total_time=$((MINUTES * 60)) -timeout=20 \
+    -close_fd_mask=3 -print_final_stats=1 -artifact_prefix="$dir/" "$dir/found" "$CORPUS/$target" \
     "$(seeds_of "$target")" >"$dir/fuzz.log" 2>&1 || echo "$target: FINDING, see $dir" >&2
+}
+
+# What a target kept in a build without ASan, each input run once under ASan: a finding is left
+# in its folder as for the fuzzing itself.
+recheck_one() {
+  target=$1
+  dir=$WORK/$target
+  fuzzes_in_ubsan_build "$target" || return 0
+  nice -n 19 "$BUILD/bin/$target" -runs=0 -timeout=20 -close_fd_mask=3 -artifact_prefix="$dir/" \
+    "$dir/found" >"$dir/recheck.log" 2>&1 || echo "$target: FINDING under ASan, see $dir" >&2
 }
 
 # The old corpus and the new finds merged, without the seeds (committed already) and without
@@ -85,17 +108,18 @@ summary() {
   last=$(grep -E '^#[0-9]+' "$WORK/$target/fuzz.log" | tail -1 | grep -oE 'cov: [0-9]+ ft: [0-9]+')
   echo "$target: $runs runs in $MINUTES min ($((runs / (MINUTES * 60))) a second), $last," \
     "$(findings_of "$target") findings, corpus $(ls "$CORPUS/$target" | wc -l) files"
-  printf '%s %-15s %10s %7s %3s\n' "$(date +%Y-%m-%dT%H:%M)" "$target" "$runs" "$MINUTES" \
-    "$(findings_of "$target")" >>"$LEDGER"
+  printf '%s %-15s %10s %7s %3s %s\n' "$(date +%Y-%m-%dT%H:%M)" "$target" "$runs" "$MINUTES" \
+    "$(findings_of "$target")" "$(sanitizers_of "$target")" >>"$LEDGER"
 }
 
 # The ledger's totals per target, against the aims: ten million runs for each picture loader,
 # one million for each sound target.
 totals() {
-  awk '!/^#/ && NF >= 5 { runs[$2] += $3; found[$2] += $5 }
+  awk '!/^#/ && NF >= 5 { runs[$2] += $3; found[$2] += $5; if (NF < 6 || $6 ~ /address/) asan[$2] += $3 }
        END { for (t in runs) {
                aim = t ~ /^fuzz_load_/ ? 10000000 : 1000000
-               printf "%-15s %10d runs in all (aim %d), %d findings\n", t, runs[t], aim, found[t]
+               printf "%-15s %10d runs in all (aim %d; %d under ASan), %d findings\n", t, runs[t],
+                      aim, asan[t], found[t]
              } }' "$LEDGER" | sort
 }
 
@@ -109,6 +133,7 @@ while [ $# -gt 0 ]; do
   done
   for target in $batch; do fuzz_one "$target" & done
   wait
+  for target in $batch; do recheck_one "$target"; done
   for target in $batch; do merge_one "$target"; done
   for target in $batch; do summary "$target"; done
 done

@@ -16,12 +16,7 @@ CORPUS=${FUZZ_CORPUS:-$ROOT/tests/fuzz/corpus}
 SCRATCH=$(mktemp -d)
 trap 'rm -rf "$SCRATCH"' EXIT
 
-seeds_of() {
-  case $1 in
-    fuzz_load_*) echo "$ROOT/tests/fuzz/seeds/${1#fuzz_load_}" ;;
-    fuzz_audio_*) echo "$ROOT/tests/platform/audio/data" ;;
-  esac
-}
+. "$ROOT/tools/fuzz/targets.sh"
 
 # CPU seconds (user + system) of one replay of the inputs, each run $2 times.
 cpu_seconds() {

@@ -4,7 +4,7 @@
 # so that the next run starts where this one ended, and adds a line per target to the committed
 # ledger tests/fuzz/ledger.txt (date, target, runs, minutes, findings, sanitizers), whose totals
 # it prints.
-#   [FUZZ_MERGE=add|minimise] [FUZZ_UBSAN_BUILD=DIR FUZZ_UBSAN_TARGETS="TARGET..."]
+#   [FUZZ_MERGE=add|minimise] [FUZZ_UBSAN_BUILD=DIR FUZZ_UBSAN_TARGETS="TARGET..."] [FUZZ_NICE=19]
 #     tools/fuzz/run-fuzzers.sh BUILD_DIR MINUTES TARGET...
 # The targets named in FUZZ_UBSAN_TARGETS fuzz in FUZZ_UBSAN_BUILD, a build with UBSan alone, and
 # every input they keep runs again in BUILD_DIR (ASan and UBSan) before the merge, which is done
@@ -27,15 +27,10 @@ MAX_FILE_BYTES=65536  # larger inputs are not committed
 PARALLEL=2
 LEDGER=$ROOT/tests/fuzz/ledger.txt
 MERGE=${FUZZ_MERGE:-add}
+NICE=${FUZZ_NICE:-19}
 UBSAN_BUILD=${FUZZ_UBSAN_BUILD:+$(cd "$FUZZ_UBSAN_BUILD" && pwd)}
 
-# The fixtures that each target starts from besides the corpus.
-seeds_of() {
-  case $1 in
-    fuzz_load_*) echo "$ROOT/tests/fuzz/seeds/${1#fuzz_load_}" ;;
-    fuzz_audio_*) ls -d "$ROOT/tests/platform/audio/data" "$ROOT/tests/audio/data" 2>/dev/null | head -1 ;;
-  esac
-}
+. "$ROOT/tools/fuzz/targets.sh"
 
 # The build a target fuzzes in, and the sanitizers it has.
 fuzzes_in_ubsan_build() {
@@ -48,7 +43,7 @@ fuzz_one() {
   target=$1
   dir=$WORK/$target
   mkdir -p "$dir/found" "$CORPUS/$target"
-  nice -n 19 "$(build_of "$target")/bin/$target" -max_total_time=$((MINUTES * 60)) -timeout=20 \
+  nice -n "$NICE" "$(build_of "$target")/bin/$target" -max_total_time=$((MINUTES * 60)) -timeout=20 \
     -close_fd_mask=3 -print_final_stats=1 -artifact_prefix="$dir/" "$dir/found" "$CORPUS/$target" \
     "$(seeds_of "$target")" >"$dir/fuzz.log" 2>&1 || echo "$target: FINDING, see $dir" >&2
 }
@@ -59,7 +54,7 @@ recheck_one() {
   target=$1
   dir=$WORK/$target
   fuzzes_in_ubsan_build "$target" || return 0
-  nice -n 19 "$BUILD/bin/$target" -runs=0 -timeout=20 -close_fd_mask=3 -artifact_prefix="$dir/" \
+  nice -n "$NICE" "$BUILD/bin/$target" -runs=0 -timeout=20 -close_fd_mask=3 -artifact_prefix="$dir/" \
     "$dir/found" >"$dir/recheck.log" 2>&1 || echo "$target: FINDING under ASan, see $dir" >&2
 }
 
@@ -77,7 +72,7 @@ merge_one() {
     cp "$CORPUS/$target"/* "$dir/merged/" 2>/dev/null || true
   fi
   find "$dir/found" -type f -size -$((MAX_FILE_BYTES + 1))c -exec cp {} "$dir/merge-in/" \;
-  if ! nice -n 19 "$BUILD/bin/$target" -merge=1 -timeout=20 -close_fd_mask=3 "$dir/merged" \
+  if ! nice -n "$NICE" "$BUILD/bin/$target" -merge=1 -timeout=20 -close_fd_mask=3 "$dir/merged" \
     "$(seeds_of "$target")" "$dir/merge-in" >"$dir/merge.log" 2>&1; then
     echo "$target: merge failed, corpus left as it was; see $dir/merge.log" >&2
     return 0

@@ -1,13 +1,10 @@
 // Fuzzes the audio library with hostile files: each input is written to a file, opened as an
 // MP3 stream (NL_FUZZ_MP3) or loaded as the music module, played, and mixed for a short stretch.
 // Failures must come back as a zero handle with an error code.
-#include <unistd.h>
-
 #include <cstdint>
-#include <cstdio>
-#include <string>
 
 #include "platform/audio/bass.h"
+#include "tests/fuzz/scratch_file.h"
 #include "tests/support/recording_host.h"
 
 namespace {
@@ -18,21 +15,12 @@ constexpr std::uint32_t kStretch = 2 * kBlock;  // about 46 ms: past the first f
 // The library on a host that throws away what it mixes, started once per process.
 class FuzzWorld {
  public:
-  // The scratch file in memory when the system has a tmpfs: rewriting a file on disk for every
-  // input costs more than most inputs take.
-  FuzzWorld()
-      : path_((access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp") +
-              std::string("/nl-audio-fuzz-") + std::to_string(getpid())) {
+  FuzzWorld() {
     nl::host::Install(&host_);
     BASS_Init(0, 44100, BASS_DEVICE_NOSYNC, nullptr);
   }
-  ~FuzzWorld() { unlink(path_.c_str()); }
   const char* Write(const std::uint8_t* data, std::size_t size) {
-    std::FILE* file = std::fopen(path_.c_str(), "wb");
-    if (file == nullptr) return nullptr;
-    std::fwrite(data, 1, size, file);
-    std::fclose(file);
-    return path_.c_str();
+    return scratch_.Write(data, size);
   }
   // Each input starts from an empty library. The library has no call that frees one channel, so
   // an input that left one behind is followed by a new library (a freed one takes every channel
@@ -50,7 +38,7 @@ class FuzzWorld {
 
  private:
   nl::test::RecordingHost host_;
-  std::string path_;
+  nl::fuzz::ScratchFile scratch_;
 };
 
 }  // namespace
@@ -58,7 +46,6 @@ class FuzzWorld {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static FuzzWorld world;
   const char* path = world.Write(data, size);
-  if (path == nullptr) return 0;
 #ifdef NL_FUZZ_MP3
   DWORD channel = BASS_StreamCreateFile(FALSE, path, 0, 0, BASS_MP3_SETPOS);
   if (channel != 0) BASS_StreamPlay(channel, FALSE, 0);

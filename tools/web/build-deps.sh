@@ -1,8 +1,7 @@
 #!/bin/sh
-# Builds the picture and sound decoders (zlib, libpng, libjpeg-turbo, libopenmpt and, when its
-# source can be had and builds, mpg123) for WebAssembly with Debian's emscripten, from Debian's
-# source packages, as static libraries with pkg-config files under OUT/prefix; touches
-# OUT/prefix/.done once the required four are there.
+# Builds the picture and sound decoders (zlib, libpng, libjpeg-turbo, libopenmpt and mpg123) for
+# WebAssembly with Debian's emscripten, from Debian's source packages, as static libraries with
+# pkg-config files under OUT/prefix; touches OUT/prefix/.done once all five are there.
 #   tools/web/build-deps.sh [build/web-deps]
 # Cached: with OUT/prefix/.done present it does nothing; each library is built once (delete
 # prefix/.built-<name> and .done to rebuild it). Build times go to OUT/times.log.
@@ -13,7 +12,7 @@ OUT=${1:-$ROOT/build/web-deps}
 mkdir -p "$OUT" && OUT=$(cd "$OUT" && pwd)
 PREFIX=$OUT/prefix
 JOBS=${JOBS:-2}
-REQUIRED="zlib libpng libjpeg libopenmpt"
+REQUIRED="zlib libpng libjpeg libopenmpt mpg123"
 
 if [ -f "$PREFIX/.done" ]; then exit 0; fi
 
@@ -116,10 +115,6 @@ for lib in $REQUIRED; do
     missing="$missing $lib"
   fi
 done
-# mpg123 is optional: without it the web host decodes the clips with the browser's decoder.
-if ls -d "$OUT"/src/mpg123-*/ >/dev/null 2>&1; then build_one mpg123 || true; fi
-built mpg123 || echo "web-deps: no mpg123 for WebAssembly; the page decodes MP3 in the browser" >&2
-
 if [ -n "$missing" ]; then
   echo "web-deps: not built:$missing" >&2
   exit 1

@@ -177,6 +177,23 @@ const cases = {
     }
   },
 
+  // "Play again" makes a new module, which finds the card in its /card as the first one did: it
+  // plays on, past the frames that a missing file would have stopped.
+  async 'play-again-plays-the-card'({ session }) {
+    const page = await session.open('?virtual');
+    await openCard(page);
+    await page.waitForFunction(() => window.nopalum.frame >= 30, { timeout: 60000, polling: 50 });
+    await page.keyboard.press('Escape');
+    const again = await page.waitForSelector('#again', { visible: true, timeout: 30000 });
+    await again.click();
+    await page.waitForFunction(() => window.nopalum.state !== 'ended', { timeout: 30000, polling: 50 });
+    await page.waitForFunction(() => window.nopalum.state !== 'playing' || window.nopalum.frame >= 240,
+      { timeout: 60000, polling: 50 }).catch(() => {});
+    const { state, frame } = await page.evaluate(() => ({ ...window.nopalum }));
+    check(state === 'playing' && frame >= 240, `after "Play again": state ${state}, frame ${frame}`);
+    check(session.problems.length === 0, `console errors:\n  ${session.problems.join('\n  ')}`);
+  },
+
   // A card without its first background stops with the show's error box, as an overlay.
   async 'missing-background-error-box'({ options }) {
     const errorSession = await openBrowser(kChromium, await serveFolder(options['error-page']));

@@ -19,8 +19,7 @@ import sys
 def card_files(card_dir):
     """Answers the card's files as (path relative to the card, path on disk), sorted."""
     found = []
-    for folder, subfolders, names in os.walk(card_dir, followlinks=True):
-        subfolders.sort()
+    for folder, _, names in os.walk(card_dir, followlinks=True):
         for name in names:
             on_disk = os.path.join(folder, name)
             if not os.path.isfile(on_disk):
@@ -43,12 +42,13 @@ def manifest_text(size, entries):
 def pack(card_dir, out_dir):
     if not os.path.isdir(card_dir):
         sys.exit(f"pack_card.py: {card_dir}: not a folder")
+    files = card_files(card_dir)
     os.makedirs(out_dir, exist_ok=True)
     entries = []
     offset = 0
     data_path = os.path.join(out_dir, "card.data")
     with open(data_path + ".part", "wb") as data:
-        for relative, on_disk in card_files(card_dir):
+        for relative, on_disk in files:
             with open(on_disk, "rb") as source:
                 contents = source.read()
             data.write(contents)

@@ -1,5 +1,6 @@
-// The page around the card: the title, the module's page (canvas, animation frames, keys, the
-// audio graph, the show's boxes) and what it shows to tests as window.nopalum.
+// The page around the card: the title, the download of the module and the card, the card's files
+// written into each module, the module's page (canvas, animation frames, keys, the audio graph, the
+// show's boxes) and what it shows to tests as window.nopalum.
 //
 // The address may ask for the headless host's virtual time (?virtual: a frame per animation
 // frame, 735 samples a frame) and for holds (?virtual&hold=100,400,1500): after presenting one of
@@ -217,17 +218,20 @@
   // The card as card.json lists it: [{path, bytes}] with bytes a view into card.data. Throws when
   // card.data is shorter than the manifest says or does not belong to it.
   function cardFiles(manifestBuffer, dataBuffer) {
-    let manifest;
+    let manifest = null;
     try {
       manifest = JSON.parse(new TextDecoder().decode(manifestBuffer));
     } catch (error) {
-      throw new Error(`card.json is not a card's list of files (${error.message}).`);
+      // Said below, as for any other manifest that is not a card's.
+    }
+    if (!manifest || !Array.isArray(manifest.files) || !Number.isSafeInteger(manifest.size)) {
+      throw new Error("card.json is not a card's list of files.");
     }
     const data = new Uint8Array(dataBuffer);
     if (data.length < manifest.size) {
       throw new Error(`card.data was cut short: ${data.length} of its ${manifest.size} bytes arrived.`);
     }
-    if (data.length !== manifest.size || !Array.isArray(manifest.files)) {
+    if (data.length !== manifest.size) {
       throw new Error('card.data and card.json do not belong to the same card.');
     }
     return manifest.files.map(({path, offset, size}) => {

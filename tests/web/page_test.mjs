@@ -214,19 +214,22 @@ const cases = {
   async 'broken-card-data-message'({ options }) {
     for (const broken of kBrokenCardData) {
       const folder = copyPage(options.page);
-      broken.change(join(folder, 'card.data'));
-      const brokenSession = await openBrowser(kChromium, await serveFolder(folder));
       try {
-        const page = await brokenSession.open('');
-        await page.waitForFunction(() => window.nopalum.state === 'error', { timeout: 30000 })
-          .catch(() => {});
-        const box = await readErrorBox(page);
-        const openDisabled = await page.$eval('#open', (button) => button.disabled);
-        check(box.visible && box.text.includes(broken.says) && openDisabled,
-          `card.data ${broken.name}: the error box says ${JSON.stringify(box)} (wanted ` +
-          `"${broken.says}"), the open button is ${openDisabled ? 'off' : 'on'}`);
+        broken.change(join(folder, 'card.data'));
+        const brokenSession = await openBrowser(kChromium, await serveFolder(folder));
+        try {
+          const page = await brokenSession.open('');
+          await page.waitForFunction(() => window.nopalum.state === 'error', { timeout: 30000 })
+            .catch(() => {});
+          const box = await readErrorBox(page);
+          const openDisabled = await page.$eval('#open', (button) => button.disabled);
+          check(box.visible && box.text.includes(broken.says) && openDisabled,
+            `card.data ${broken.name}: the error box says ${JSON.stringify(box)} (wanted ` +
+            `"${broken.says}"), the open button is ${openDisabled ? 'off' : 'on'}`);
+        } finally {
+          await brokenSession.close();
+        }
       } finally {
-        await brokenSession.close();
         rmSync(folder, { recursive: true, force: true });
       }
     }

@@ -148,7 +148,8 @@ fuzz: fuzz-build
 	  ./tools/fuzz/run-fuzzers.sh $(FUZZ) $(MINUTES) $(FUZZ_TARGETS)
 
 # The card in a web page: the show compiled to WebAssembly with Debian's emscripten, the page and
-# the packed card as static files in build/web/ (WEB_OUT). CARD=DIR packs another card. The
+# the packed card as static files in build/web/ (WEB_OUT). CARD=DIR packs another card; the module
+# does not depend on the card, so that only packs it and copies the module already built. The
 # decoders are built once from Debian's sources into build/web-deps (tools/web/build-deps.sh;
 # about 20 minutes of processor time on a fresh machine, most of it libopenmpt's; then cached).
 #   make web [CARD=DIR] [WEB_OUT=DIR]

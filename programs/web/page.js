@@ -1,5 +1,6 @@
-// The page around the card: the title, the module's page (canvas, animation frames, keys, the
-// audio graph, the show's boxes) and what it shows to tests as window.nopalum.
+// The page around the card: the title, the download of the module and the card, the card's files
+// written into each module, the module's page (canvas, animation frames, keys, the audio graph, the
+// show's boxes) and what it shows to tests as window.nopalum.
 //
 // The address may ask for the headless host's virtual time (?virtual: a frame per animation
 // frame, 735 samples a frame) and for holds (?virtual&hold=100,400,1500): after presenting one of
@@ -7,7 +8,8 @@
 'use strict';
 
 (() => {
-  const kTitlePicture = '/card/Artworks/vd-nopalum-1erp-fond.jpg';  // the show's first background
+  const kCardFolder = '/card';  // where the module finds the card (its working folder)
+  const kTitlePicture = `${kCardFolder}/Artworks/vd-nopalum-1erp-fond.jpg`;  // the first background
   const kSampleRate = 44100;
   const kSoundLeadFrames = 4096;  // what the audio graph keeps queued, about 93 ms
   const kFallbackBlockFrames = 2048;
@@ -200,25 +202,81 @@
     ended,
   };
 
-  // --- loading, the title, and each run of the show ---
+  // --- loading: the module and the card, fetched once ---
 
-  // The module and the card are fetched once; every run makes a new module from them.
+  // The body of NAME, whole; else an Error whose message names the file and says what failed.
+  async function fetchWhole(name) {
+    try {
+      const response = await fetch(name);
+      if (!response.ok) throw new Error(`${response.status} ${response.statusText}`.trim());
+      return await response.arrayBuffer();
+    } catch (error) {
+      throw new Error(`${name} could not be downloaded (${error.message}).`);
+    }
+  }
+
+  // The card as card.json lists it: [{path, bytes}] with bytes a view into card.data. Throws when
+  // card.data is shorter than the manifest says or does not belong to it.
+  function cardFiles(manifestBuffer, dataBuffer) {
+    let manifest = null;
+    try {
+      manifest = JSON.parse(new TextDecoder().decode(manifestBuffer));
+    } catch (error) {
+      // Said below, as for any other manifest that is not a card's.
+    }
+    if (!manifest || !Array.isArray(manifest.files) || !Number.isSafeInteger(manifest.size)) {
+      throw new Error("card.json is not a card's list of files.");
+    }
+    const data = new Uint8Array(dataBuffer);
+    if (data.length < manifest.size) {
+      throw new Error(`card.data was cut short: ${data.length} of its ${manifest.size} bytes arrived.`);
+    }
+    if (data.length !== manifest.size) {
+      throw new Error('card.data and card.json do not belong to the same card.');
+    }
+    return manifest.files.map(({path, offset, size}) => {
+      if (!(offset >= 0 && size >= 0 && offset + size <= data.length)) {
+        throw new Error(`card.json places ${path} outside card.data.`);
+      }
+      return {path: `${kCardFolder}/${path}`, bytes: data.subarray(offset, offset + size)};
+    });
+  }
+
+  // Before main runs: the card's files in the module's own file system, under /card.
+  function writeCard(fileSystem, files) {
+    fileSystem.mkdirTree(kCardFolder);
+    for (const {path, bytes} of files) {
+      fileSystem.mkdirTree(path.slice(0, path.lastIndexOf('/')));
+      fileSystem.writeFile(path, bytes);
+    }
+  }
+
   const download = Promise.all([
-    fetch('nopalum.wasm').then((response) => response.arrayBuffer()),
-    fetch('card.data').then((response) => response.arrayBuffer()),
+    fetchWhole('nopalum.wasm'),
+    Promise.all([fetchWhole('card.json'), fetchWhole('card.data')])
+        .then(([manifest, data]) => cardFiles(manifest, data)),
   ]);
 
+  // Every run makes a new module from what was fetched.
   async function makeModule() {
     const [wasmBinary, card] = await download;
     return NopaLum({
       nlPage: page,
       noInitialRun: true,
       wasmBinary,
-      getPreloadedPackage: () => card,
+      preRun: [(module) => writeCard(module.FS, card)],
       print: (text) => console.log(text),
       printErr: (text) => console.warn(text),
     });
   }
+
+  // Nothing can play: the box says why, over the title, and the button stays off.
+  function failedToLoad(error) {
+    openButton.disabled = true;
+    showMessageBox('Nopa Lum!', `The card could not be loaded: ${error.message}`);
+  }
+
+  // --- the title, and each run of the show ---
 
   // The module stops with an ExitStatus when the show ends; that is its normal end, not a fault.
   window.addEventListener('unhandledrejection', (event) => {
@@ -230,8 +288,19 @@
 
   let nextModule = makeModule();
 
+  // The next module, or null once the box says why there is none.
+  async function readyModule() {
+    try {
+      return await nextModule;
+    } catch (error) {
+      failedToLoad(error);
+      return null;
+    }
+  }
+
   async function showTitle() {
-    const module = await nextModule;
+    const module = await readyModule();
+    if (!module) return;
     try {
       const bytes = module.FS.readFile(kTitlePicture);
       titlePicture.src = URL.createObjectURL(new Blob([bytes], {type: 'image/jpeg'}));
@@ -241,7 +310,8 @@
   }
 
   async function play() {
-    const module = await nextModule;
+    const module = await readyModule();
+    if (!module) return;
     nextModule = null;
     title.hidden = true;
     againButton.hidden = true;

@@ -1,5 +1,5 @@
 // nopalum_web: the card in a browser page. The page's script starts it ("--virtual" for the
-// headless host's virtual time) once the card is packed into /card and the person has opened it;
+// headless host's virtual time) once the card's files are in /card and the person has opened it;
 // it plays the show there on the web host and ends as nopalum-render does: Escape one second after
 // the closing song has finished, unless the person pressed it first.
 //

@@ -4,7 +4,9 @@
 // CASE is one of the cases below. Exit code 0: passed; 1: failed; 77: skipped, with the reason
 // printed (no chromium, no page built, no puppeteer-core installed).
 import { execFileSync } from 'node:child_process';
-import { existsSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import {
+  copyFileSync, existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, truncateSync,
+} from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 
@@ -15,6 +17,13 @@ const kHeldFrames = [100, 400, 1500];
 const kFrameMs = 1000 / 60;
 // The show's error box for a card whose first background is missing, as the desktop shows it.
 const kMissingBackgroundBox = { caption: 'Zenta Error', text: "Couldn't open JPEG-File!" };
+
+// card.data as a download gone wrong leaves it: each time the page says so in its box, naming the
+// file, and the card cannot be opened.
+const kBrokenCardData = [
+  { name: 'missing', change: (file) => rmSync(file), says: 'card.data could not be downloaded' },
+  { name: 'cut short', change: (file) => truncateSync(file, 1000), says: 'card.data was cut short' },
+];
 
 function parseArguments(argv) {
   const options = { case: argv[0] };
@@ -70,6 +79,21 @@ async function compareCanvasWith(page, png) {
     }
     return { differing, first };
   }, png.toString('base64'));
+}
+
+// A scratch copy of the page in FOLDER, to be spoiled by a test.
+function copyPage(folder) {
+  const copy = mkdtempSync(join(tmpdir(), 'nopalum-web-page-'));
+  for (const name of readdirSync(folder)) copyFileSync(join(folder, name), join(copy, name));
+  return copy;
+}
+
+async function readErrorBox(page) {
+  return page.$eval('#error', (element) => ({
+    visible: !element.hidden && getComputedStyle(element).display !== 'none',
+    caption: element.querySelector('.caption').textContent,
+    text: element.querySelector('.text').textContent,
+  }));
 }
 
 async function expectCanvasEquals(page, png, what) {
@@ -153,6 +177,23 @@ const cases = {
     }
   },
 
+  // "Play again" makes a new module, which finds the card in its /card as the first one did: it
+  // plays on, past the frames that a missing file would have stopped.
+  async 'play-again-plays-the-card'({ session }) {
+    const page = await session.open('?virtual');
+    await openCard(page);
+    await page.waitForFunction(() => window.nopalum.frame >= 30, { timeout: 60000, polling: 50 });
+    await page.keyboard.press('Escape');
+    const again = await page.waitForSelector('#again', { visible: true, timeout: 30000 });
+    await again.click();
+    await page.waitForFunction(() => window.nopalum.state !== 'ended', { timeout: 30000, polling: 50 });
+    await page.waitForFunction(() => window.nopalum.state !== 'playing' || window.nopalum.frame >= 240,
+      { timeout: 60000, polling: 50 }).catch(() => {});
+    const { state, frame } = await page.evaluate(() => ({ ...window.nopalum }));
+    check(state === 'playing' && frame >= 240, `after "Play again": state ${state}, frame ${frame}`);
+    check(session.problems.length === 0, `console errors:\n  ${session.problems.join('\n  ')}`);
+  },
+
   // A card without its first background stops with the show's error box, as an overlay.
   async 'missing-background-error-box'({ options }) {
     const errorSession = await openBrowser(kChromium, await serveFolder(options['error-page']));
@@ -160,16 +201,37 @@ const cases = {
       const page = await errorSession.open('?virtual');
       await openCard(page);
       await page.waitForFunction(() => window.nopalum.state === 'error', { timeout: 60000 });
-      const box = await page.$eval('#error', (element) => ({
-        visible: !element.hidden && getComputedStyle(element).display !== 'none',
-        caption: element.querySelector('.caption').textContent,
-        text: element.querySelector('.text').textContent,
-      }));
+      const box = await readErrorBox(page);
       check(box.visible, 'the error box is not visible');
       check(box.caption === kMissingBackgroundBox.caption && box.text === kMissingBackgroundBox.text,
         `the error box says ${JSON.stringify(box)}, not ${JSON.stringify(kMissingBackgroundBox)}`);
     } finally {
       await errorSession.close();
+    }
+  },
+
+  // A card.data that is missing or cut short gives a clear message in the page, not a hang.
+  async 'broken-card-data-message'({ options }) {
+    for (const broken of kBrokenCardData) {
+      const folder = copyPage(options.page);
+      try {
+        broken.change(join(folder, 'card.data'));
+        const brokenSession = await openBrowser(kChromium, await serveFolder(folder));
+        try {
+          const page = await brokenSession.open('');
+          await page.waitForFunction(() => window.nopalum.state === 'error', { timeout: 30000 })
+            .catch(() => {});
+          const box = await readErrorBox(page);
+          const openDisabled = await page.$eval('#open', (button) => button.disabled);
+          check(box.visible && box.text.includes(broken.says) && openDisabled,
+            `card.data ${broken.name}: the error box says ${JSON.stringify(box)} (wanted ` +
+            `"${broken.says}"), the open button is ${openDisabled ? 'off' : 'on'}`);
+        } finally {
+          await brokenSession.close();
+        }
+      } finally {
+        rmSync(folder, { recursive: true, force: true });
+      }
     }
   },
 };

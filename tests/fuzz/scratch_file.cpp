@@ -20,7 +20,9 @@ ScratchFile::ScratchFile() {
   std::abort();
 }
 
-ScratchFile::~ScratchFile() { unlink(path_.c_str()); }
+ScratchFile::~ScratchFile() {
+  unlink(path_.c_str());
+}
 
 const char* ScratchFile::Write(const std::uint8_t* data, std::size_t size) {
   std::FILE* file = std::fopen(path_.c_str(), "wb");

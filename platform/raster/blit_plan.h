@@ -20,6 +20,7 @@ struct Box {
   bool Contains(const Box& inner) const {
     return inner.left >= left && inner.top >= top && inner.right <= right && inner.bottom <= bottom;
   }
+  bool Contains(int x, int y) const { return x >= left && y >= top && x < right && y < bottom; }
   static Box Intersect(const Box& a, const Box& b);
 };
 

@@ -11,6 +11,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include "platform/raster/packed_bytes.h"
+
 namespace nl::render {
 namespace {
 
@@ -66,24 +68,10 @@ bool PngFrameWriter::Write(std::uint64_t number, const std::uint32_t* pixels, in
   return true;
 }
 
-void PngFrameWriter::PackRgb(const std::uint32_t* pixels, int width, int height, int pitchBytes) {
-  rgb_.resize(static_cast<std::size_t>(width) * height * 3);
-  std::uint8_t* out = rgb_.data();
-  for (int y = 0; y < height; ++y) {
-    const auto* row =
-        reinterpret_cast<const std::uint32_t*>(reinterpret_cast<const std::uint8_t*>(pixels) +
-                                               static_cast<std::ptrdiff_t>(y) * pitchBytes);
-    for (int x = 0; x < width; ++x) {
-      *out++ = static_cast<std::uint8_t>(row[x] >> 16);
-      *out++ = static_cast<std::uint8_t>(row[x] >> 8);
-      *out++ = static_cast<std::uint8_t>(row[x]);
-    }
-  }
-}
-
 bool PngFrameWriter::Encode(const std::string& path, const std::uint32_t* pixels, int width,
                             int height, int pitchBytes) {
-  PackRgb(pixels, width, height, pitchBytes);
+  rgb_.resize(static_cast<std::size_t>(width) * height * 3);
+  raster::PackPicture(pixels, width, height, pitchBytes, raster::ByteLayout::Rgb, rgb_.data());
   std::error_code ignored;
   std::filesystem::remove(path, ignored);  // it may be a link to another frame of an earlier run
   errno = 0;

@@ -26,7 +26,6 @@ class PngFrameWriter {
 
  private:
   std::string PathOf(std::uint64_t number) const;
-  void PackRgb(const std::uint32_t* pixels, int width, int height, int pitchBytes);
   bool Encode(const std::string& path, const std::uint32_t* pixels, int width, int height,
               int pitchBytes);
   bool Repeat(const std::string& path);

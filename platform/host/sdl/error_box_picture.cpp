@@ -1,10 +1,11 @@
-// Layout and drawing of the host's own error box; glyphs from GDI's built-in font, each pixel
-// drawn as a kErrorBoxFontScale square.
+// Layout and drawing of the host's own error box; glyphs from the drawing core's built-in font
+// (platform/raster/font.h), each pixel drawn as a kErrorBoxFontScale square.
 #include "platform/host/sdl/error_box_picture.h"
 
 #include <algorithm>
 
 #include "platform/raster/font.h"
+#include "platform/raster/pixel_view.h"
 
 namespace nl::host {
 namespace {
@@ -21,37 +22,36 @@ constexpr int kButtonHeight = kCharHeight + 14;
 constexpr std::uint32_t kEdge = 0x404040;
 constexpr std::uint32_t kCaptionInk = 0xFFFFFF;
 
+// The box of `width` x `height` pixels whose top-left pixel is (x, y).
+raster::Box BoxAt(int x, int y, int width, int height) {
+  return {x, y, x + width, y + height};
+}
+
 // Fills the part of `rect` inside the frame.
-void Fill(BoxRect rect, std::uint32_t colour, std::uint32_t* pixels, int frameWidth,
-          int frameHeight, int pitchBytes) {
-  int left = std::max(rect.x, 0), top = std::max(rect.y, 0);
-  int right = std::min(rect.x + rect.width, frameWidth);
-  int bottom = std::min(rect.y + rect.height, frameHeight);
-  if (left >= right || top >= bottom) return;
-  auto* row =
-      reinterpret_cast<std::uint8_t*>(pixels) + static_cast<std::ptrdiff_t>(top) * pitchBytes;
-  for (int y = top; y < bottom; ++y, row += pitchBytes) {
-    std::fill_n(reinterpret_cast<std::uint32_t*>(row) + left, right - left, colour);
+void Fill(const raster::PixelView& frame, const raster::Box& rect, std::uint32_t colour) {
+  const raster::Box inside = raster::Box::Intersect(rect, {0, 0, frame.width, frame.height});
+  if (inside.Empty()) return;
+  for (int y = inside.top; y < inside.bottom; ++y) {
+    std::fill_n(frame.Row(y) + inside.left, inside.Width(), colour);
   }
 }
 
-void FillWithEdge(BoxRect rect, std::uint32_t colour, std::uint32_t* pixels, int frameWidth,
-                  int frameHeight, int pitchBytes) {
-  Fill(rect, kEdge, pixels, frameWidth, frameHeight, pitchBytes);
-  Fill({rect.x + 1, rect.y + 1, rect.width - 2, rect.height - 2}, colour, pixels, frameWidth,
-       frameHeight, pitchBytes);
+void FillWithEdge(const raster::PixelView& frame, const raster::Box& rect, std::uint32_t colour) {
+  Fill(frame, rect, kEdge);
+  Fill(frame, {rect.left + 1, rect.top + 1, rect.right - 1, rect.bottom - 1}, colour);
 }
 
-void DrawText(std::string_view text, int x, int y, std::uint32_t colour, std::uint32_t* pixels,
-              int frameWidth, int frameHeight, int pitchBytes) {
+void DrawText(const raster::PixelView& frame, std::string_view text, int x, int y,
+              std::uint32_t colour) {
   for (unsigned char c : text) {
     const std::uint8_t* rows = raster::GlyphRows(c);
     for (int gy = 0; gy < raster::kCellHeight; ++gy) {
       for (int gx = 0; gx < raster::kGlyphWidth; ++gx) {
         if (!raster::GlyphBit(rows, gx, gy)) continue;
-        Fill({x + gx * kErrorBoxFontScale, y + gy * kErrorBoxFontScale, kErrorBoxFontScale,
-              kErrorBoxFontScale},
-             colour, pixels, frameWidth, frameHeight, pitchBytes);
+        Fill(frame,
+             BoxAt(x + gx * kErrorBoxFontScale, y + gy * kErrorBoxFontScale, kErrorBoxFontScale,
+                   kErrorBoxFontScale),
+             colour);
       }
     }
     x += kCharWidth;
@@ -105,36 +105,33 @@ ErrorBoxLayout LayOutErrorBox(std::string_view caption, std::string_view text, i
   if (static_cast<int>(layout.lines.size()) > roomForLines) layout.lines.resize(roomForLines);
   int height = fixedHeight + static_cast<int>(layout.lines.size()) * kLineHeight;
 
-  layout.box = {(frameWidth - width) / 2, std::max((frameHeight - height) / 2, 0), width, height};
-  layout.captionBar = {layout.box.x, layout.box.y, width, kCaptionHeight};
-  layout.textX = layout.box.x + kPadding;
-  layout.textY = layout.box.y + kCaptionHeight + kPadding;
-  layout.okButton = {layout.box.x + (width - kButtonWidth) / 2,
-                     layout.box.y + height - kPadding - kButtonHeight, kButtonWidth, kButtonHeight};
+  layout.box =
+      BoxAt((frameWidth - width) / 2, std::max((frameHeight - height) / 2, 0), width, height);
+  layout.captionBar = BoxAt(layout.box.left, layout.box.top, width, kCaptionHeight);
+  layout.textX = layout.box.left + kPadding;
+  layout.textY = layout.box.top + kCaptionHeight + kPadding;
+  layout.okButton =
+      BoxAt(layout.box.left + (width - kButtonWidth) / 2,
+            layout.box.bottom - kPadding - kButtonHeight, kButtonWidth, kButtonHeight);
   return layout;
 }
 
 void DrawErrorBox(const ErrorBoxLayout& layout, std::uint32_t* pixels, int frameWidth,
                   int frameHeight, int pitchBytes) {
-  auto fill = [&](BoxRect rect, std::uint32_t colour) {
-    FillWithEdge(rect, colour, pixels, frameWidth, frameHeight, pitchBytes);
-  };
-  auto text = [&](std::string_view line, int x, int y, std::uint32_t colour) {
-    DrawText(line, x, y, colour, pixels, frameWidth, frameHeight, pitchBytes);
-  };
-  fill(layout.box, kErrorBoxFace);
-  fill(layout.captionBar, kErrorBoxCaption);
-  text(layout.caption, layout.textX, layout.captionBar.y + (kCaptionHeight - kCharHeight) / 2,
-       kCaptionInk);
+  const raster::PixelView frame{pixels, frameWidth, frameHeight, pitchBytes};
+  FillWithEdge(frame, layout.box, kErrorBoxFace);
+  FillWithEdge(frame, layout.captionBar, kErrorBoxCaption);
+  DrawText(frame, layout.caption, layout.textX,
+           layout.captionBar.top + (kCaptionHeight - kCharHeight) / 2, kCaptionInk);
   int y = layout.textY;
   for (const std::string& line : layout.lines) {
-    text(line, layout.textX, y, kErrorBoxInk);
+    DrawText(frame, line, layout.textX, y, kErrorBoxInk);
     y += kLineHeight;
   }
-  const BoxRect& ok = layout.okButton;
-  fill(ok, kErrorBoxFace);
-  text("OK", ok.x + (ok.width - 2 * kCharWidth) / 2, ok.y + (ok.height - kCharHeight) / 2,
-       kErrorBoxInk);
+  const raster::Box& ok = layout.okButton;
+  FillWithEdge(frame, ok, kErrorBoxFace);
+  DrawText(frame, "OK", ok.left + (ok.Width() - 2 * kCharWidth) / 2,
+           ok.top + (ok.Height() - kCharHeight) / 2, kErrorBoxInk);
 }
 
 }  // namespace nl::host

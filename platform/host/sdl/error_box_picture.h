@@ -15,17 +15,12 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/raster/blit_plan.h"
+
 namespace nl::host {
 
-struct BoxRect {
-  int x = 0, y = 0, width = 0, height = 0;
-  bool Contains(int px, int py) const {
-    return px >= x && py >= y && px < x + width && py < y + height;
-  }
-};
-
 struct ErrorBoxLayout {
-  BoxRect box, captionBar, okButton;
+  raster::Box box, captionBar, okButton;  // in the frame's pixels
   std::string caption;
   std::vector<std::string> lines;
   int textX = 0, textY = 0;  // the first line's top-left corner

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/raster/packed_bytes.h"
+
 namespace nl::host {
 namespace {
 
@@ -15,15 +17,11 @@ bool WritePpm(const char* path, const std::uint32_t* pixels, int width, int heig
   std::FILE* file = std::fopen(path, "wb");
   if (file == nullptr) return false;
   std::fprintf(file, "P6\n%d %d\n255\n", width, height);
-  std::vector<unsigned char> row(static_cast<std::size_t>(width) * 3);
-  const auto* bytes = reinterpret_cast<const unsigned char*>(pixels);
-  for (int y = 0; y < height; ++y) {
-    const auto* line = reinterpret_cast<const std::uint32_t*>(bytes + y * pitchBytes);
-    for (int x = 0; x < width; ++x) {
-      row[x * 3] = static_cast<unsigned char>(line[x] >> 16);
-      row[x * 3 + 1] = static_cast<unsigned char>(line[x] >> 8);
-      row[x * 3 + 2] = static_cast<unsigned char>(line[x]);
-    }
+  std::vector<std::uint8_t> row(static_cast<std::size_t>(width) * 3);
+  const auto* line = reinterpret_cast<const std::uint8_t*>(pixels);
+  for (int y = 0; y < height; ++y, line += pitchBytes) {
+    raster::PackRow(reinterpret_cast<const std::uint32_t*>(line), width, raster::ByteLayout::Rgb,
+                    row.data());
     std::fwrite(row.data(), 1, row.size(), file);
   }
   bool written = std::ferror(file) == 0;

@@ -44,8 +44,8 @@ BoxPicture OverLastPicture(const raster::FrameMemory& lastShown, const char* cap
 BoxPicture OnItsOwn(const char* caption, const char* text) {
   BoxPicture picture;
   ErrorBoxLayout probe = LayOutErrorBox(caption, text, kPictureWidth, kPictureHeight);
-  picture.width = probe.box.width + 2 * kOwnWindowMargin;
-  picture.height = probe.box.height + 2 * kOwnWindowMargin;
+  picture.width = probe.box.Width() + 2 * kOwnWindowMargin;
+  picture.height = probe.box.Height() + 2 * kOwnWindowMargin;
   picture.pixels.assign(static_cast<std::size_t>(picture.width) * picture.height, kErrorBoxFace);
   picture.layout = LayOutErrorBox(caption, text, picture.width, picture.height);
   return picture;

@@ -1,21 +1,13 @@
-// XRGB8888 rows to packed RGBA bytes: one pass, a row at a time.
+// XRGB8888 rows to packed RGBA bytes, through the drawing core's one packing loop.
 #include "platform/host/web/rgba_picture.h"
+
+#include "platform/raster/packed_bytes.h"
 
 namespace nl::host {
 
 void ConvertToRgba(const std::uint32_t* pixels, int width, int height, int pitchBytes,
                    std::uint8_t* rgba) {
-  const auto* row = reinterpret_cast<const std::uint8_t*>(pixels);
-  for (int y = 0; y < height; ++y, row += pitchBytes) {
-    const auto* source = reinterpret_cast<const std::uint32_t*>(row);
-    for (int x = 0; x < width; ++x, rgba += 4) {
-      std::uint32_t pixel = source[x];
-      rgba[0] = static_cast<std::uint8_t>(pixel >> 16);
-      rgba[1] = static_cast<std::uint8_t>(pixel >> 8);
-      rgba[2] = static_cast<std::uint8_t>(pixel);
-      rgba[3] = 0xFF;
-    }
-  }
+  raster::PackPicture(pixels, width, height, pitchBytes, raster::ByteLayout::Rgba, rgba);
 }
 
 }  // namespace nl::host

@@ -79,21 +79,23 @@ TEST(ErrorBoxPictureTest, TheTextIsTheBuiltInFontAtTwiceItsSize) {
 TEST(ErrorBoxPictureTest, TheBoxSitsInTheMiddleAndLeavesTheRestOfTheFrame) {
   ErrorBoxLayout layout = LayOutErrorBox("Zenta Error", "x", kFrameWidth, kFrameHeight);
   std::vector<std::uint32_t> frame = Drawn(layout);
-  const BoxRect& box = layout.box;
-  EXPECT_EQ(box.x * 2 + box.width, kFrameWidth);
-  EXPECT_LE(std::abs(box.y * 2 + box.height - kFrameHeight), 1);
+  const raster::Box& box = layout.box;
+  EXPECT_EQ(box.left * 2 + box.Width(), kFrameWidth);
+  EXPECT_LE(std::abs(box.top * 2 + box.Height() - kFrameHeight), 1);
   EXPECT_EQ(frame[0], kBackground);
-  EXPECT_EQ(frame[(box.y - 1) * kFrameWidth + box.x], kBackground);
-  EXPECT_EQ(frame[(box.y + box.height) * kFrameWidth + box.x + box.width - 1], kBackground);
+  EXPECT_EQ(frame[(box.top - 1) * kFrameWidth + box.left], kBackground);
+  EXPECT_EQ(frame[(box.top + box.Height()) * kFrameWidth + box.left + box.Width() - 1],
+            kBackground);
   // The caption bar, the body and the OK button, each inside the box.
-  const BoxRect& caption = layout.captionBar;
-  EXPECT_EQ(frame[(caption.y + caption.height - 2) * kFrameWidth + caption.x + caption.width - 2],
+  const raster::Box& caption = layout.captionBar;
+  EXPECT_EQ(frame[(caption.top + caption.Height() - 2) * kFrameWidth + caption.left +
+                  caption.Width() - 2],
             kErrorBoxCaption);
-  EXPECT_EQ(frame[(box.y + box.height - 2) * kFrameWidth + box.x + 2], kErrorBoxFace);
-  const BoxRect& ok = layout.okButton;
-  EXPECT_TRUE(box.Contains(ok.x, ok.y));
-  EXPECT_TRUE(box.Contains(ok.x + ok.width - 1, ok.y + ok.height - 1));
-  EXPECT_GT(ok.y, layout.textY);
+  EXPECT_EQ(frame[(box.top + box.Height() - 2) * kFrameWidth + box.left + 2], kErrorBoxFace);
+  const raster::Box& ok = layout.okButton;
+  EXPECT_TRUE(box.Contains(ok.left, ok.top));
+  EXPECT_TRUE(box.Contains(ok.left + ok.Width() - 1, ok.top + ok.Height() - 1));
+  EXPECT_GT(ok.top, layout.textY);
 }
 
 TEST(ErrorBoxPictureTest, AFrameTooSmallForTheTextKeepsTheLinesThatFitAndTheButton) {
@@ -102,8 +104,8 @@ TEST(ErrorBoxPictureTest, AFrameTooSmallForTheTextKeepsTheLinesThatFitAndTheButt
   ErrorBoxLayout layout = LayOutErrorBox("Zenta Error", text, kFrameWidth, kFrameHeight);
   EXPECT_LT(layout.lines.size(), 60u);
   EXPECT_GE(layout.lines.size(), 10u);
-  EXPECT_GE(layout.box.y, 0);
-  EXPECT_LE(layout.okButton.y + layout.okButton.height, kFrameHeight);
+  EXPECT_GE(layout.box.top, 0);
+  EXPECT_LE(layout.okButton.top + layout.okButton.Height(), kFrameHeight);
   // A frame narrower than the box's least width: drawing is clipped, nothing outside is touched.
   std::vector<std::uint32_t> small(100 * 80, kBackground);
   ErrorBoxLayout tiny = LayOutErrorBox("Zenta Error", "Couldn't open", 100, 80);

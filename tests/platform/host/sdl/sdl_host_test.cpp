@@ -17,12 +17,13 @@
 #include "platform/host/sdl/sdl_keys.h"
 #include "platform/host/sdl/surface_presenter.h"
 #include "platform/host/sdl/vsync_probe.h"
-#include "platform/raster/frame_memory.h"
+#include "tests/support/numbered_picture.h"
 
 namespace {
 
 using nl::host::InputEvent;
 using nl::host::InputKind;
+using nl::test::NumberedPicture;
 
 TEST(PictureFitTest, AspectKeptWholeFactorWhenItFits) {
   struct Case {
@@ -98,82 +99,6 @@ TEST(VsyncProbeTest, OnlyASteadySixtyHertzBlankCounts) {
   }
 }
 
-// A 640 x 480 picture whose every pixel says where it is, rows `pitchPixels` apart.
-std::vector<std::uint32_t> Numbered(int pitchPixels = 640, std::uint32_t salt = 0) {
-  std::vector<std::uint32_t> picture(static_cast<std::size_t>(pitchPixels) * 480, 0xDEADu);
-  for (int y = 0; y < 480; ++y) {
-    for (int x = 0; x < 640; ++x) picture[y * pitchPixels + x] = (x << 12 | y) ^ salt;
-  }
-  return picture;
-}
-
-TEST(FrameMemoryTest, OnlyAPictureThatDiffersCountsAsChanged) {
-  nl::raster::FrameMemory memory;
-  std::vector<std::uint32_t> first = Numbered();
-  EXPECT_TRUE(memory.KeepIfChanged(first.data(), 640, 480, 640 * 4));  // nothing kept yet
-
-  struct Case {
-    const char* what;
-    std::vector<std::uint32_t> picture;
-    int width, height, pitchPixels;
-    bool changed;
-  };
-  std::vector<std::uint32_t> lastPixel = Numbered();
-  lastPixel.back() ^= 1;
-  std::vector<std::uint32_t> padded = Numbered(700);  // same pixels, other bytes between rows
-  const Case cases[] = {
-      {"the same pixels in another buffer", Numbered(), 640, 480, 640, false},
-      {"the same pixels, rows further apart", padded, 640, 480, 700, false},
-      {"the last pixel differs", lastPixel, 640, 480, 640, true},
-      {"back to the first picture", Numbered(), 640, 480, 640, true},
-      {"the same bytes, another size", Numbered(), 320, 480, 640, true},
-      {"the other size again", Numbered(), 320, 480, 640, false},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(memory.KeepIfChanged(c.picture.data(), c.width, c.height, c.pitchPixels * 4),
-              c.changed)
-        << c.what;
-  }
-  memory.Forget();
-  EXPECT_TRUE(memory.KeepIfChanged(first.data(), 320, 480, 640 * 4)) << "after Forget";
-}
-
-// A picture changed in some rows: the span runs from the first changed row to the last, and the
-// kept picture becomes the new one whole (rows outside the span were equal already).
-TEST(FrameMemoryTest, ChangedRowsSpanFromTheFirstDifferenceToTheLast) {
-  struct Case {
-    const char* what;
-    std::vector<int> rowsChanged;
-    int first, end;
-  };
-  const Case cases[] = {
-      {"nothing", {}, 0, 0},
-      {"one row", {100}, 100, 101},
-      {"the first and the last row", {0, 479}, 0, 480},
-      {"rows apart", {7, 8, 300}, 7, 301},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    nl::raster::FrameMemory memory;
-    std::vector<std::uint32_t> before = Numbered(700);
-    nl::raster::RowSpan all = memory.KeepChangedRows(before.data(), 640, 480, 700 * 4);
-    EXPECT_EQ(all.first, 0);
-    EXPECT_EQ(all.end, 480);
-    std::vector<std::uint32_t> changedPicture = before;
-    for (int y : c.rowsChanged) changedPicture[y * 700 + 639] ^= 0x10101u;
-    nl::raster::RowSpan changed = memory.KeepChangedRows(changedPicture.data(), 640, 480, 700 * 4);
-    EXPECT_EQ(changed.first, c.first);
-    EXPECT_EQ(changed.end, c.end);
-    EXPECT_EQ(changed.Empty(), c.rowsChanged.empty());
-    int wrongRows = 0;
-    for (int y = 0; y < 480; ++y) {
-      auto row = changedPicture.begin() + y * 700;
-      wrongRows += !std::equal(row, row + 640, memory.Pixels() + y * 640);
-    }
-    EXPECT_EQ(wrongRows, 0) << "the kept picture is the new one";
-  }
-}
-
 // The window surface on SDL's dummy video driver: its pixels are in memory, readable.
 class SurfacePresenterTest : public ::testing::Test {
  protected:
@@ -225,7 +150,7 @@ class SurfacePresenterTest : public ::testing::Test {
 };
 
 TEST_F(SurfacePresenterTest, WholeFactorIsPixelExactWithBlackBars) {
-  std::vector<std::uint32_t> picture = Numbered(650);
+  std::vector<std::uint32_t> picture = NumberedPicture(650);
   ShowIn(1280, 1024, picture, 650);  // 2x, 32 rows of bars above and below
   EXPECT_EQ(WrongPixelsAt2x(picture, 650), 0);
 }
@@ -233,7 +158,7 @@ TEST_F(SurfacePresenterTest, WholeFactorIsPixelExactWithBlackBars) {
 // After a whole picture, a few changed rows are drawn alone: the window shows the new picture
 // pixel for pixel, bars included. A presenter that has shown nothing yet draws the picture whole.
 TEST_F(SurfacePresenterTest, ChangedRowsAloneLeaveTheWindowPixelExact) {
-  std::vector<std::uint32_t> picture = Numbered(650);
+  std::vector<std::uint32_t> picture = NumberedPicture(650);
   ShowIn(1280, 1024, picture, 650);
   for (int y = 200; y < 240; ++y) {
     for (int x = 0; x < 640; ++x) picture[y * 650 + x] = 0x00FF8000u;
@@ -241,7 +166,7 @@ TEST_F(SurfacePresenterTest, ChangedRowsAloneLeaveTheWindowPixelExact) {
   ASSERT_TRUE(presenter->ShowRows(picture.data(), 640, 480, 650 * 4, 200, 240));
   EXPECT_EQ(WrongPixelsAt2x(picture, 650), 0);
 
-  std::vector<std::uint32_t> other = Numbered(650, 0x00ABCDEFu);
+  std::vector<std::uint32_t> other = NumberedPicture(650, 0x00ABCDEFu);
   nl::host::SurfacePresenter fresh(window);
   ASSERT_TRUE(fresh.ShowRows(other.data(), 640, 480, 650 * 4, 200, 240));
   EXPECT_EQ(WrongPixelsAt2x(other, 650), 0) << "a fresh presenter";
@@ -324,8 +249,8 @@ TEST_F(SdlHostTest, KeysCloseAndWindowChangesBecomeInput) {
 
 TEST_F(SdlHostTest, IdenticalPicturesArePresentedOnceUntilTheWindowLosesItsContents) {
   ASSERT_TRUE(host.OpenWindow(nl::host::WindowRequest{}));
-  std::vector<std::uint32_t> still = Numbered();
-  std::vector<std::uint32_t> moved = Numbered(640, 1);
+  std::vector<std::uint32_t> still = NumberedPicture();
+  std::vector<std::uint32_t> moved = NumberedPicture(640, 1);
   auto presentations = [&](const std::vector<std::uint32_t>& picture, int times) {
     for (int i = 0; i < times; ++i) host.Present(picture.data(), 640, 480, 640 * 4);
     return host.Count().presented;

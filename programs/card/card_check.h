@@ -81,7 +81,6 @@ struct CardReport {
   std::vector<Finding> findings;
 
   bool HasErrors() const;
-  bool HasWarnings() const;
   // 0: the card plays as intended (warnings allowed); 1: the show stops with an error box.
   int ExitCode() const { return HasErrors() ? 1 : 0; }
 };

@@ -153,11 +153,4 @@ bool CardReport::HasErrors() const {
   return false;
 }
 
-bool CardReport::HasWarnings() const {
-  for (const Finding& finding : findings) {
-    if (finding.severity == Severity::Warning) return true;
-  }
-  return false;
-}
-
 }  // namespace nl::card

@@ -18,7 +18,8 @@
 
 namespace nl::card {
 
-enum class Severity { Note, Warning, Error };
+// Error: the show stops with an error box. Warning: it plays, but not as its maker meant.
+enum class Severity { Warning, Error };
 
 struct Finding {
   Severity severity;

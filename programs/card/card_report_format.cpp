@@ -10,14 +10,7 @@ namespace nl::card {
 namespace {
 
 const char* SeverityName(Severity severity) {
-  switch (severity) {
-    case Severity::Error:
-      return "error";
-    case Severity::Warning:
-      return "warning";
-    default:
-      return "note";
-  }
+  return severity == Severity::Error ? "error" : "warning";
 }
 
 // The worst finding for one file: "ok", "warning" or "error".

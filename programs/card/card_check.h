@@ -102,7 +102,8 @@ class CardChecker {
   CardChecker& operator=(const CardChecker&) = delete;
 
   PictureReport Picture(const CardPicture& picture);
-  // The eyes patch edges against the kitchen, filled into an unkeyed picture's report.
+  // The eyes patch edges against the kitchen under it at the patch's (x, y), filled into an
+  // unkeyed picture's report.
   void CompareWithKitchen(PictureReport& eyes);
   SoundReport Clip(const char* path);
   // loopSeconds: how long to play it looping; at least one pass and 5 s more are always played.

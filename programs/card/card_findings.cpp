@@ -59,7 +59,7 @@ void PictureFindings(const PictureReport& report, std::vector<Finding>& findings
     Add(findings, Severity::Warning, picture.path,
         Format("its edge differs from the kitchen picture under it at (%d, %d) by up to %d: a "
                "box shows around the eyes",
-               kEyesX, kEyesY, report.edgeDifference));
+               picture.x, picture.y, report.edgeDifference));
   }
 }
 

@@ -91,6 +91,9 @@ inline constexpr int kEdgeTolerance = 6;           // eyes patch against the kit
 inline constexpr double kLeadSilenceLimit = 0.15;  // seconds before a clip's sound starts
 inline constexpr double kTailSilenceLimit = 0.25;  // seconds after it ends
 inline constexpr double kAudible = 0.02;           // sample level that counts as sound
+inline constexpr double kAudiblePeak = 0.3;        // a clip peaking at or below is hardly audible
+inline constexpr double kMusicGapLevel = 0.002;    // RMS of a 0.1 s window at or below: a gap
+inline constexpr double kMusicUnderVoices = 0.6;   // music under this share of the quietest voice
 inline constexpr double kClipLimitSeconds = 120;   // a clip still playing then never ends
 inline constexpr double kMusicLimitSeconds = 600;
 

@@ -103,7 +103,7 @@ void ClipFindings(const SoundReport& report, bool first, std::vector<Finding>& f
     Add(findings, Severity::Warning, report.path,
         Format("%.2f s of silence after the sound: the picture holds still", report.tailSilence));
   }
-  if (report.peak <= 0.3) {
+  if (report.peak <= kAudiblePeak) {
     Add(findings, Severity::Warning, report.path,
         Format("hardly audible (peak %.2f)", report.peak));
   }
@@ -119,14 +119,14 @@ void MusicFindings(const CardReport& report, std::vector<Finding>& findings) {
   if (!music.playsOn) {
     Add(findings, Severity::Warning, kCardMusic, "stops instead of looping");
   }
-  if (music.quietestWindow <= 0.002) {
+  if (music.quietestWindow <= kMusicGapLevel) {
     Add(findings, Severity::Warning, kCardMusic, "a silent gap in the music or at its loop");
   }
   double quietestVoice = 1e9;
   for (const SoundReport& clip : report.clips) {
     if (clip.decoded && clip.path != kCardSong) quietestVoice = std::min(quietestVoice, clip.rms);
   }
-  if (quietestVoice < 1e9 && music.rms >= quietestVoice * 0.6) {
+  if (quietestVoice < 1e9 && music.rms >= quietestVoice * kMusicUnderVoices) {
     Add(findings, Severity::Warning, kCardMusic,
         Format("as loud as the voices (RMS %.3f against the quietest voice's %.3f)", music.rms,
                quietestVoice));

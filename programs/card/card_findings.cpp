@@ -77,18 +77,30 @@ void LookFindings(const std::vector<PictureReport>& pictures, std::vector<Findin
   }
 }
 
-void ClipFindings(const SoundReport& report, bool first, std::vector<Finding>& findings) {
+// The sound bank stops the show only when the first clip fails to open or runs out of memory.
+bool StopsTheShow(const SoundReport& report) {
+  return report.path == kFirstClip &&
+         (report.errorCode == BASS_ERROR_FILEOPEN || report.errorCode == BASS_ERROR_MEM);
+}
+
+// What the show does about a clip that did not open.
+const char* OutcomeOfUnopenedClip(const SoundReport& report) {
+  if (!StopsTheShow(report)) return "its beat passes without a frame";
+  switch (report.errorCode) {
+    case BASS_ERROR_MEM:
+      return "the show stops with \"POUET!2\"";
+    default:
+      return "the show stops with \"POUET!1\"";
+  }
+}
+
+void ClipFindings(const SoundReport& report, std::vector<Finding>& findings) {
   if (!report.decoded) {
-    // The sound bank stops only when the first clip fails to open or runs out of memory.
-    const bool stops =
-        first && (report.errorCode == BASS_ERROR_FILEOPEN || report.errorCode == BASS_ERROR_MEM);
     const std::string what =
         report.found ? Format("does not decode (audio library error %d)", report.errorCode)
                      : std::string("missing");
-    Add(findings, stops ? Severity::Error : Severity::Warning, report.path,
-        what + (stops ? (report.errorCode == BASS_ERROR_MEM ? ": the show stops with \"POUET!2\""
-                                                            : ": the show stops with \"POUET!1\"")
-                      : ": its beat passes without a frame"));
+    Add(findings, StopsTheShow(report) ? Severity::Error : Severity::Warning, report.path,
+        what + ": " + OutcomeOfUnopenedClip(report));
     return;
   }
   if (!report.ended) {
@@ -139,9 +151,7 @@ std::vector<Finding> FindingsOf(const CardReport& report) {
   std::vector<Finding> findings;
   for (const PictureReport& picture : report.pictures) PictureFindings(picture, findings);
   LookFindings(report.pictures, findings);
-  for (const SoundReport& clip : report.clips) {
-    ClipFindings(clip, clip.path == kFirstClip, findings);
-  }
+  for (const SoundReport& clip : report.clips) ClipFindings(clip, findings);
   MusicFindings(report, findings);
   return findings;
 }

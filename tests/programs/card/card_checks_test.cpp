@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -145,6 +146,10 @@ const UnopenedClip kUnopenedClips[] = {
      "warning: does not decode (audio library error 1): its beat passes without a frame\n"},
 };
 
+void PrintTo(const UnopenedClip& clip, std::ostream* out) {
+  *out << clip.name;
+}
+
 class UnopenedClips : public testing::TestWithParam<UnopenedClip> {};
 
 TEST_P(UnopenedClips, StopTheShowOnlyAtTheFirstClip) {
@@ -197,6 +202,10 @@ const MusicBesideVoices kMusicBesideVoices[] = {
      {Played(card::kCardVoices[0], 0.2)},
      "warning: a silent gap in the music or at its loop\n"},
 };
+
+void PrintTo(const MusicBesideVoices& music, std::ostream* out) {
+  *out << music.name;
+}
 
 class MusicBesideTheVoices : public testing::TestWithParam<MusicBesideVoices> {};
 

@@ -93,9 +93,8 @@ void Present(benchmark::State& state, Path path, bool fullScreen, int firstRow, 
     if (window != nullptr) SDL_DestroyWindow(window);
     return;
   }
-  std::vector<std::uint32_t> pictures[2] = {std::vector<std::uint32_t>(640 * 480, 0x00336699u),
-                                            std::vector<std::uint32_t>(640 * 480, 0x00996633u)};
-  pictures[1] = pictures[0];
+  const std::vector<std::uint32_t> plain(640 * 480, 0x00336699u);
+  std::vector<std::uint32_t> pictures[2] = {plain, plain};
   for (int i = firstRow * 640; i < endRow * 640; i += 7) pictures[1][i] = 0x00FFFFFFu;
   presenter->Show(pictures[0].data(), 640, 480, 640 * 4, true);
   SDL_Event event;

@@ -1,5 +1,6 @@
 // Reading a whole file into memory, for readers that take their input as one block (the music
-// module). The size is checked against what the caller can hold before anything is allocated.
+// module, JPEG pictures). The size is checked against what the caller can hold before anything is
+// allocated.
 //
 // ReadWholeFile reads `file` from its start to its end into `data` and closes it on every path.
 // False when the file cannot be read, its size cannot be told, or it holds more than `maxBytes`

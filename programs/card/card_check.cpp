@@ -140,8 +140,9 @@ void CardChecker::CompareWithKitchen(PictureReport& eyes) {
   Load(kKitchen, kitchen, world_->host);
   Load(eyes.picture->path, patch, world_->host);
   if (kitchen.bitmap.surface == nullptr || patch.bitmap.surface == nullptr) return;
-  eyes.edgeDifference = EdgeDifference(ddraw::ViewPixels(patch.bitmap.surface),
-                                       ddraw::ViewPixels(kitchen.bitmap.surface), kEyesX, kEyesY);
+  eyes.edgeDifference =
+      EdgeDifference(ddraw::ViewPixels(patch.bitmap.surface),
+                     ddraw::ViewPixels(kitchen.bitmap.surface), eyes.picture->x, eyes.picture->y);
 }
 
 SoundReport CardChecker::Clip(const char* path) {

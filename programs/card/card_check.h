@@ -18,7 +18,8 @@
 
 namespace nl::card {
 
-enum class Severity { Note, Warning, Error };
+// Error: the show stops with an error box. Warning: it plays, but not as its maker meant.
+enum class Severity { Warning, Error };
 
 struct Finding {
   Severity severity;
@@ -81,7 +82,6 @@ struct CardReport {
   std::vector<Finding> findings;
 
   bool HasErrors() const;
-  bool HasWarnings() const;
   // 0: the card plays as intended (warnings allowed); 1: the show stops with an error box.
   int ExitCode() const { return HasErrors() ? 1 : 0; }
 };
@@ -91,6 +91,9 @@ inline constexpr int kEdgeTolerance = 6;           // eyes patch against the kit
 inline constexpr double kLeadSilenceLimit = 0.15;  // seconds before a clip's sound starts
 inline constexpr double kTailSilenceLimit = 0.25;  // seconds after it ends
 inline constexpr double kAudible = 0.02;           // sample level that counts as sound
+inline constexpr double kAudiblePeak = 0.3;        // a clip peaking at or below is hardly audible
+inline constexpr double kMusicGapLevel = 0.002;    // RMS of a 0.1 s window at or below: a gap
+inline constexpr double kMusicUnderVoices = 0.6;   // music under this share of the quietest voice
 inline constexpr double kClipLimitSeconds = 120;   // a clip still playing then never ends
 inline constexpr double kMusicLimitSeconds = 600;
 
@@ -102,7 +105,8 @@ class CardChecker {
   CardChecker& operator=(const CardChecker&) = delete;
 
   PictureReport Picture(const CardPicture& picture);
-  // The eyes patch edges against the kitchen, filled into an unkeyed picture's report.
+  // The eyes patch edges against the kitchen under it at the patch's (x, y), filled into an
+  // unkeyed picture's report.
   void CompareWithKitchen(PictureReport& eyes);
   SoundReport Clip(const char* path);
   // loopSeconds: how long to play it looping; at least one pass and 5 s more are always played.

@@ -67,8 +67,7 @@ inline constexpr CardPicture kCardPictures[] = {
     {"Artworks\\vd-nopalum-4ep-Main.PNG", Keying::Keyed, nullptr, true, 341, 341},
 };
 
-// Where the unkeyed eyes are drawn over the kitchen, and the kitchen itself.
-inline constexpr int kEyesX = 330, kEyesY = 152;
+// The kitchen, under the unkeyed eyes (drawn at their rows' x and y).
 inline constexpr const char* kKitchen = "Artworks\\vd-nopalum-fondfrigo.jpg";
 
 // The one clip whose name is not ASCII: as the show opens it (the Windows-1252 c-cedilla, \347)

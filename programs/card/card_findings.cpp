@@ -59,7 +59,7 @@ void PictureFindings(const PictureReport& report, std::vector<Finding>& findings
     Add(findings, Severity::Warning, picture.path,
         Format("its edge differs from the kitchen picture under it at (%d, %d) by up to %d: a "
                "box shows around the eyes",
-               kEyesX, kEyesY, report.edgeDifference));
+               picture.x, picture.y, report.edgeDifference));
   }
 }
 
@@ -77,18 +77,30 @@ void LookFindings(const std::vector<PictureReport>& pictures, std::vector<Findin
   }
 }
 
-void ClipFindings(const SoundReport& report, bool first, std::vector<Finding>& findings) {
+// The sound bank stops the show only when the first clip fails to open or runs out of memory.
+bool StopsTheShow(const SoundReport& report) {
+  return report.path == kFirstClip &&
+         (report.errorCode == BASS_ERROR_FILEOPEN || report.errorCode == BASS_ERROR_MEM);
+}
+
+// What the show does about a clip that did not open.
+const char* OutcomeOfUnopenedClip(const SoundReport& report) {
+  if (!StopsTheShow(report)) return "its beat passes without a frame";
+  switch (report.errorCode) {
+    case BASS_ERROR_MEM:
+      return "the show stops with \"POUET!2\"";
+    default:
+      return "the show stops with \"POUET!1\"";
+  }
+}
+
+void ClipFindings(const SoundReport& report, std::vector<Finding>& findings) {
   if (!report.decoded) {
-    // The sound bank stops only when the first clip fails to open or runs out of memory.
-    const bool stops =
-        first && (report.errorCode == BASS_ERROR_FILEOPEN || report.errorCode == BASS_ERROR_MEM);
     const std::string what =
         report.found ? Format("does not decode (audio library error %d)", report.errorCode)
                      : std::string("missing");
-    Add(findings, stops ? Severity::Error : Severity::Warning, report.path,
-        what + (stops ? (report.errorCode == BASS_ERROR_MEM ? ": the show stops with \"POUET!2\""
-                                                            : ": the show stops with \"POUET!1\"")
-                      : ": its beat passes without a frame"));
+    Add(findings, StopsTheShow(report) ? Severity::Error : Severity::Warning, report.path,
+        what + ": " + OutcomeOfUnopenedClip(report));
     return;
   }
   if (!report.ended) {
@@ -103,7 +115,7 @@ void ClipFindings(const SoundReport& report, bool first, std::vector<Finding>& f
     Add(findings, Severity::Warning, report.path,
         Format("%.2f s of silence after the sound: the picture holds still", report.tailSilence));
   }
-  if (report.peak <= 0.3) {
+  if (report.peak <= kAudiblePeak) {
     Add(findings, Severity::Warning, report.path,
         Format("hardly audible (peak %.2f)", report.peak));
   }
@@ -119,14 +131,14 @@ void MusicFindings(const CardReport& report, std::vector<Finding>& findings) {
   if (!music.playsOn) {
     Add(findings, Severity::Warning, kCardMusic, "stops instead of looping");
   }
-  if (music.quietestWindow <= 0.002) {
+  if (music.quietestWindow <= kMusicGapLevel) {
     Add(findings, Severity::Warning, kCardMusic, "a silent gap in the music or at its loop");
   }
   double quietestVoice = 1e9;
   for (const SoundReport& clip : report.clips) {
     if (clip.decoded && clip.path != kCardSong) quietestVoice = std::min(quietestVoice, clip.rms);
   }
-  if (quietestVoice < 1e9 && music.rms >= quietestVoice * 0.6) {
+  if (quietestVoice < 1e9 && music.rms >= quietestVoice * kMusicUnderVoices) {
     Add(findings, Severity::Warning, kCardMusic,
         Format("as loud as the voices (RMS %.3f against the quietest voice's %.3f)", music.rms,
                quietestVoice));
@@ -139,9 +151,7 @@ std::vector<Finding> FindingsOf(const CardReport& report) {
   std::vector<Finding> findings;
   for (const PictureReport& picture : report.pictures) PictureFindings(picture, findings);
   LookFindings(report.pictures, findings);
-  for (const SoundReport& clip : report.clips) {
-    ClipFindings(clip, clip.path == kFirstClip, findings);
-  }
+  for (const SoundReport& clip : report.clips) ClipFindings(clip, findings);
   MusicFindings(report, findings);
   return findings;
 }
@@ -149,13 +159,6 @@ std::vector<Finding> FindingsOf(const CardReport& report) {
 bool CardReport::HasErrors() const {
   for (const Finding& finding : findings) {
     if (finding.severity == Severity::Error) return true;
-  }
-  return false;
-}
-
-bool CardReport::HasWarnings() const {
-  for (const Finding& finding : findings) {
-    if (finding.severity == Severity::Warning) return true;
   }
   return false;
 }

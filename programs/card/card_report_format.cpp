@@ -2,6 +2,8 @@
 #include "programs/card/card_report_format.h"
 
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "platform/runtime/runtime.h"
 #include "programs/card/format_text.h"
@@ -10,14 +12,7 @@ namespace nl::card {
 namespace {
 
 const char* SeverityName(Severity severity) {
-  switch (severity) {
-    case Severity::Error:
-      return "error";
-    case Severity::Warning:
-      return "warning";
-    default:
-      return "note";
-  }
+  return severity == Severity::Error ? "error" : "warning";
 }
 
 // The worst finding for one file: "ok", "warning" or "error".
@@ -92,6 +87,59 @@ std::string Quoted(const std::string& text) {
   return out + "\"";
 }
 
+const char* JsonBool(bool value) {
+  return value ? "true" : "false";
+}
+
+// The items as a JSON array, each written by `toJson`.
+template <typename Item, typename ToJson>
+std::string JsonArray(const std::vector<Item>& items, ToJson toJson) {
+  std::string out = "[";
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (i > 0) out += ',';
+    out += toJson(items[i]);
+  }
+  return out + "]";
+}
+
+std::string PictureJson(const CardReport& report, const PictureReport& picture) {
+  const char* path = picture.picture->path;
+  return Format(
+      "{\"file\":%s,\"status\":\"%s\",\"found\":%s,\"decoded\":%s,\"width\":%d,\"height\":%d,"
+      "\"keyPixels\":%d,\"fringePixels\":%d,\"fringeFirst\":[%d,%d],\"edgeStep\":%d}",
+      Quoted(Utf8(path)).c_str(), Verdict(report, path), JsonBool(picture.found),
+      JsonBool(picture.decoded), picture.width, picture.height, picture.keyPixels,
+      picture.fringePixels, picture.fringeX, picture.fringeY, picture.edgeDifference);
+}
+
+std::string ClipJson(const CardReport& report, const SoundReport& clip) {
+  return Format(
+      "{\"file\":%s,\"status\":\"%s\",\"found\":%s,\"decoded\":%s,\"error\":%d,"
+      "\"seconds\":%.3f,\"leadSilence\":%.3f,\"tailSilence\":%.3f,\"peak\":%.3f}",
+      Quoted(Utf8(clip.path)).c_str(), Verdict(report, clip.path), JsonBool(clip.found),
+      JsonBool(clip.decoded), clip.errorCode, clip.seconds, clip.leadSilence, clip.tailSilence,
+      clip.peak);
+}
+
+std::string MusicJson(const MusicReport& music, const char* verdict) {
+  return Format(
+      "{\"file\":%s,\"status\":\"%s\",\"found\":%s,\"loaded\":%s,\"seconds\":%.3f,"
+      "\"loops\":%s}",
+      Quoted(kCardMusic).c_str(), verdict, JsonBool(music.found), JsonBool(music.loaded),
+      music.seconds, JsonBool(music.playsOn));
+}
+
+std::string BeatJson(const Beat& beat) {
+  return Format("{\"beat\":%d,\"endsBy\":\"%s\",\"ms\":%.1f,\"clip\":%s}", beat.number,
+                beat.endsWhen.c_str(), beat.ms,
+                beat.clip ? Quoted(Utf8(beat.clip)).c_str() : "null");
+}
+
+std::string FindingJson(const Finding& finding) {
+  return Format("{\"severity\":\"%s\",\"file\":%s,\"what\":%s}", SeverityName(finding.severity),
+                Quoted(Utf8(finding.file)).c_str(), Quoted(finding.what).c_str());
+}
+
 }  // namespace
 
 std::string ReportAsTable(const CardReport& report) {
@@ -127,46 +175,16 @@ std::string ReportAsTable(const CardReport& report) {
 }
 
 std::string ReportAsJson(const CardReport& report) {
-  std::string out = "{\"card\":" + Quoted(report.dir.string()) + ",\"pictures\":[";
-  for (std::size_t i = 0; i < report.pictures.size(); ++i) {
-    const PictureReport& p = report.pictures[i];
-    out += Format(
-        "%s{\"file\":%s,\"status\":\"%s\",\"found\":%s,\"decoded\":%s,\"width\":%d,\"height\":%d,"
-        "\"keyPixels\":%d,\"fringePixels\":%d,\"fringeFirst\":[%d,%d],\"edgeStep\":%d}",
-        i ? "," : "", Quoted(Utf8(p.picture->path)).c_str(), Verdict(report, p.picture->path),
-        p.found ? "true" : "false", p.decoded ? "true" : "false", p.width, p.height, p.keyPixels,
-        p.fringePixels, p.fringeX, p.fringeY, p.edgeDifference);
-  }
-  out += "],\"clips\":[";
-  for (std::size_t i = 0; i < report.clips.size(); ++i) {
-    const SoundReport& c = report.clips[i];
-    out += Format(
-        "%s{\"file\":%s,\"status\":\"%s\",\"found\":%s,\"decoded\":%s,\"error\":%d,"
-        "\"seconds\":%.3f,\"leadSilence\":%.3f,\"tailSilence\":%.3f,\"peak\":%.3f}",
-        i ? "," : "", Quoted(Utf8(c.path)).c_str(), Verdict(report, c.path),
-        c.found ? "true" : "false", c.decoded ? "true" : "false", c.errorCode, c.seconds,
-        c.leadSilence, c.tailSilence, c.peak);
-  }
-  const MusicReport& m = report.music;
-  out += Format(
-      "],\"music\":{\"file\":%s,\"status\":\"%s\",\"found\":%s,\"loaded\":%s,\"seconds\":%.3f,"
-      "\"loops\":%s},\"beats\":[",
-      Quoted(kCardMusic).c_str(), Verdict(report, kCardMusic), m.found ? "true" : "false",
-      m.loaded ? "true" : "false", m.seconds, m.playsOn ? "true" : "false");
-  for (std::size_t i = 0; i < report.beats.size(); ++i) {
-    const Beat& b = report.beats[i];
-    out +=
-        Format("%s{\"beat\":%d,\"endsBy\":\"%s\",\"ms\":%.1f,\"clip\":%s}", i ? "," : "", b.number,
-               b.endsWhen.c_str(), b.ms, b.clip ? Quoted(Utf8(b.clip)).c_str() : "null");
-  }
-  out += Format("],\"showMs\":%.1f,\"findings\":[", report.showMs);
-  for (std::size_t i = 0; i < report.findings.size(); ++i) {
-    const Finding& f = report.findings[i];
-    out += Format("%s{\"severity\":\"%s\",\"file\":%s,\"what\":%s}", i ? "," : "",
-                  SeverityName(f.severity), Quoted(Utf8(f.file)).c_str(), Quoted(f.what).c_str());
-  }
-  out += Format("],\"exitCode\":%d}\n", report.ExitCode());
-  return out;
+  const auto picture = [&](const PictureReport& one) { return PictureJson(report, one); };
+  const auto clip = [&](const SoundReport& one) { return ClipJson(report, one); };
+  std::string out = "{\"card\":" + Quoted(report.dir.string());
+  out += ",\"pictures\":" + JsonArray(report.pictures, picture);
+  out += ",\"clips\":" + JsonArray(report.clips, clip);
+  out += ",\"music\":" + MusicJson(report.music, Verdict(report, kCardMusic));
+  out += ",\"beats\":" + JsonArray(report.beats, BeatJson);
+  out += Format(",\"showMs\":%.1f", report.showMs);
+  out += ",\"findings\":" + JsonArray(report.findings, FindingJson);
+  return out + Format(",\"exitCode\":%d}\n", report.ExitCode());
 }
 
 }  // namespace nl::card

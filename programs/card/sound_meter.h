@@ -1,8 +1,8 @@
 // Measures a sound as it is mixed, block by block, without keeping it: length, silence at both
 // ends, peak, loudness and the quietest stretch of a fixed window.
 //
-// Contract: blocks are interleaved stereo floats at 44100 Hz; times are in seconds. Windows for
-// QuietestWindow() are whole blocks when blocks are as long as the window (the caller's choice).
+// Contract: blocks are interleaved stereo floats at 44100 Hz; times are in seconds.
+// QuietestBlock() measures whole blocks, so its window is as long as the blocks the caller adds.
 #pragma once
 
 #include <cstdint>

@@ -51,7 +51,7 @@ TEST_P(EachCardClip, PlaysToItsEndTrimmedOfSilence) {
   ASSERT_TRUE(sound.decoded);
   EXPECT_GE(sound.seconds, clip.shortest);
   EXPECT_LE(sound.seconds, clip.longest);
-  EXPECT_GT(sound.peak, 0.3) << "hardly audible";
+  EXPECT_GT(sound.peak, card::kAudiblePeak) << "hardly audible";
   EXPECT_LT(sound.leadSilence, card::kLeadSilenceLimit) << "silence before the sound";
   EXPECT_LT(sound.tailSilence, card::kTailSilenceLimit) << "silence after the sound";
 }
@@ -73,13 +73,18 @@ TEST_F(CardSounds, TheMusicLoopsWithoutAGapAndPlaysUnderTheVoices) {
   ASSERT_TRUE(tune.loaded) << "error " << tune.errorCode;
   EXPECT_TRUE(tune.playsOn) << "the music stopped";
   ASSERT_GE(tune.loopedSeconds, kMusicSeconds);
-  EXPECT_GT(tune.quietestWindow, 0.002) << "a silent gap in the music";
+  EXPECT_GT(tune.quietestWindow, card::kMusicGapLevel) << "a silent gap in the music";
 
-  // The music goes on playing under the voices, as in the show.
-  double quietestVoice = 1e9;
-  for (const char* voice : kCardVoices)
-    quietestVoice = std::min(quietestVoice, PlayClip(voice).rms);
-  EXPECT_LT(tune.rms, quietestVoice * 0.6) << "the music covers the voices";
+  // The music goes on playing under the voices, as in the show: the checker finds nothing wrong
+  // with it beside them.
+  card::CardReport report;
+  report.music = tune;
+  for (const char* voice : kCardVoices) report.clips.push_back(PlayClip(voice));
+  std::string musicFindings;
+  for (const card::Finding& finding : card::FindingsOf(report)) {
+    if (finding.file == kCardMusic) musicFindings += finding.what + "\n";
+  }
+  EXPECT_EQ(musicFindings, "");
 }
 
 // Interleaved stereo samples from the second player, and what the tests read from them.
@@ -157,7 +162,7 @@ TEST(CardMusicInOpenmpt123, PlaysTwiceInARowWithoutAGapAtTheSeam) {
     twice.samples[i] = s / 32768.0f;
   }
   EXPECT_NEAR(twice.Seconds(), 2 * duration, 0.5);
-  EXPECT_GT(twice.QuietestWindow(duration - 2, duration + 2, 0.1), 0.002)
+  EXPECT_GT(twice.QuietestWindow(duration - 2, duration + 2, 0.1), card::kMusicGapLevel)
       << "a silent gap where the song starts again";
   // The second time round starts like the first: the song sets its own speed and tempo.
   EXPECT_NEAR(twice.Rms(duration, duration + 8), twice.Rms(0, 8), twice.Rms(0, 8) * 0.15);

@@ -1,11 +1,15 @@
 // The measurements under nopalum-card's findings, on small made-up pictures and sounds: which
-// pink pixels count as a fringe, where a patch's edge is compared, how silence is timed, and how
-// long each beat of the show lasts.
+// pink pixels count as a fringe, where a patch's edge is compared, how silence is timed, how
+// long each beat of the show lasts, and what the findings make of clips that do not open and of
+// music beside the voices.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
+#include <string>
 #include <vector>
 
+#include "platform/audio/bass.h"
 #include "programs/card/card_check.h"
 #include "programs/card/picture_measure.h"
 #include "programs/card/sound_meter.h"
@@ -108,6 +112,117 @@ TEST(Beats, LastTheirClipsClocksAndFrames) {
   EXPECT_STREQ(beats[22].clip, card::kCardSong);
   EXPECT_NEAR(beats[22].ms, 2700, 1e-9);
 }
+
+// The findings about one file, one line each.
+std::string FindingsAbout(const card::CardReport& report, const std::string& file) {
+  std::string lines;
+  for (const card::Finding& finding : card::FindingsOf(report)) {
+    if (finding.file != file) continue;
+    lines += (finding.severity == card::Severity::Error ? "error: " : "warning: ") + finding.what;
+    lines += "\n";
+  }
+  return lines;
+}
+
+struct UnopenedClip {
+  const char* name;
+  const char* path;
+  bool found;
+  int errorCode;
+  const char* findings;
+};
+
+// Only the first clip stops the show, and only when it cannot be opened or memory runs out.
+const UnopenedClip kUnopenedClips[] = {
+    {"first_missing", card::kFirstClip, false, BASS_ERROR_FILEOPEN,
+     "error: missing: the show stops with \"POUET!1\"\n"},
+    {"first_out_of_memory", card::kFirstClip, true, BASS_ERROR_MEM,
+     "error: does not decode (audio library error 1): the show stops with \"POUET!2\"\n"},
+    {"first_not_audio", card::kFirstClip, true, BASS_ERROR_FILEFORM,
+     "warning: does not decode (audio library error 41): its beat passes without a frame\n"},
+    {"later_missing", card::kCardVoices[1], false, BASS_ERROR_FILEOPEN,
+     "warning: missing: its beat passes without a frame\n"},
+    {"later_out_of_memory", card::kCardVoices[1], true, BASS_ERROR_MEM,
+     "warning: does not decode (audio library error 1): its beat passes without a frame\n"},
+};
+
+void PrintTo(const UnopenedClip& clip, std::ostream* out) {
+  *out << clip.name;
+}
+
+class UnopenedClips : public testing::TestWithParam<UnopenedClip> {};
+
+TEST_P(UnopenedClips, StopTheShowOnlyAtTheFirstClip) {
+  const UnopenedClip& clip = GetParam();
+  card::CardReport report;
+  report.clips.push_back({.path = clip.path, .found = clip.found, .errorCode = clip.errorCode});
+  EXPECT_EQ(FindingsAbout(report, clip.path), clip.findings);
+}
+
+INSTANTIATE_TEST_SUITE_P(Findings, UnopenedClips, testing::ValuesIn(kUnopenedClips), CaseName{});
+
+card::SoundReport Played(const char* path, double rms) {
+  return {.path = path, .found = true, .decoded = true, .rms = rms};
+}
+
+struct MusicBesideVoices {
+  const char* name;
+  double quietestWindow, rms;  // the music's
+  std::vector<card::SoundReport> clips;
+  const char* findings;
+};
+
+// The music plays under the quietest voice; the closing song and the clips that did not open
+// are not voices to compare with.
+const MusicBesideVoices kMusicBesideVoices[] = {
+    {"under_the_quietest_voice",
+     0.01,
+     0.05,
+     {Played(card::kCardVoices[0], 0.2), Played(card::kCardVoices[1], 0.1)},
+     ""},
+    {"as_loud_as_the_quietest_voice",
+     0.01,
+     0.07,
+     {Played(card::kCardVoices[0], 0.2), Played(card::kCardVoices[1], 0.1)},
+     "warning: as loud as the voices (RMS 0.070 against the quietest voice's 0.100)\n"},
+    {"the_song_is_no_voice",
+     0.01,
+     0.07,
+     {Played(card::kCardVoices[0], 0.2), Played(card::kCardSong, 0.01)},
+     ""},
+    {"an_unopened_clip_is_no_voice",
+     0.01,
+     0.07,
+     {Played(card::kCardVoices[0], 0.2),
+      {.path = card::kCardVoices[1], .errorCode = BASS_ERROR_FILEOPEN}},
+     ""},
+    {"a_silent_gap",
+     card::kMusicGapLevel,
+     0.05,
+     {Played(card::kCardVoices[0], 0.2)},
+     "warning: a silent gap in the music or at its loop\n"},
+};
+
+void PrintTo(const MusicBesideVoices& music, std::ostream* out) {
+  *out << music.name;
+}
+
+class MusicBesideTheVoices : public testing::TestWithParam<MusicBesideVoices> {};
+
+TEST_P(MusicBesideTheVoices, IsFoundTooLoudOrBrokenByAGap) {
+  const MusicBesideVoices& music = GetParam();
+  card::CardReport report;
+  report.music = {.found = true,
+                  .loaded = true,
+                  .playsOn = true,
+                  .quietestWindow = music.quietestWindow,
+                  .rms = music.rms};
+  report.clips = music.clips;
+  EXPECT_EQ(FindingsAbout(report, card::kCardMusic), music.findings);
+}
+
+INSTANTIATE_TEST_SUITE_P(Findings, MusicBesideTheVoices, testing::ValuesIn(kMusicBesideVoices),
+                         CaseName{});
 
 }  // namespace
 }  // namespace nl::test

@@ -1,13 +1,12 @@
 #!/usr/bin/env bash
 # nopalum --window in a real window: the window is the 640 x 480 picture at the largest whole
 # factor that fits the desktop; Alt+Enter switches to full screen (the window covers the screen,
-# the picture keeps its aspect between black bars) and back, F11 does the same, all while the show
-# plays on; Escape then ends it with exit code 0. A switch does not hold up the show: the host's
-# counters (NOPALUM_HOST_COUNTERS) give the shortest and the longest time that its frame loop
-# stood still for one, and the shortest must stay below the 1.5 frame periods after which a tick
-# is missed. The shortest, because a wait built into switching (SDL waiting 100 ms for a window
-# manager that is not there) is in every switch, while a busy machine stretches only some of
-# them: SDL's own waits for the X server's answers, screenshots that hold the server.
+# the picture keeps its aspect between black bars) and back, F11 does the same, and after each
+# switch the show plays on (a later screenshot differs); Escape then ends it with exit code 0.
+# There is no window manager on the test's X server: SDL's full-screen request would wait for an
+# answer that never comes, so the host must make full screen by the window's own geometry alone.
+# Its counters (NOPALUM_HOST_COUNTERS) say how each switch into full screen was made; the time the
+# frame loop stood still for a switch is printed for information.
 #   window_mode_test.sh <nopalum> <card>
 set -euo pipefail
 nopalum=$1
@@ -19,7 +18,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 # 1600 x 1100: the window is the picture at 2x (1280 x 960); full screen leaves bars of 160
 # columns at each side and 70 rows above and below the same 2x picture.
 readonly SCREEN=1600x1100 WINDOWED=1280x960 BAR=160x1100+0+0
-readonly SWITCHES=4 SHORTEST_SWITCH_MAX_US=25000 # 1.5 periods of 60 Hz
+readonly SWITCHES=4 INTO_FULL_SCREEN=2
 
 fail() {
   echo "FAIL: $*" >&2
@@ -57,6 +56,23 @@ brightness() {
   convert "$work/shot.png" -crop "$1" +repage -format '%[fx:maxima] %[fx:mean]' info:
 }
 
+# Waits up to 10 s for the screen to differ from how it is half a second after WHAT, when the
+# window has its new contents: the show plays on.
+expect_show_plays_on() {
+  local before now
+  sleep 0.5
+  import -window root "$work/before.png"
+  before=$(identify -format '%#' "$work/before.png")
+  for _ in $(seq 50); do
+    sleep 0.2
+    nl_running "$pid" || fail "nopalum ended ($1)"
+    import -window root "$work/now.png"
+    now=$(identify -format '%#' "$work/now.png")
+    [[ $now == "$before" ]] || return 0
+  done
+  fail "$1: the picture stood still for 10 s"
+}
+
 press() {
   timeout 5 xdotool windowfocus --sync "$window" 2>/dev/null || true
   xdotool key --clearmodifiers "$1"
@@ -78,9 +94,11 @@ for key in alt+Return F11; do
   awk -v m="$bar_max" 'BEGIN { exit !(m == 0) }' ||
     fail "$key: the picture does not keep its aspect (the bar is lit)"
   awk -v m="$picture_mean" 'BEGIN { exit !(m > 0.1) }' || fail "$key: no picture in full screen"
+  expect_show_plays_on "$key to full screen"
   press "$key"
   expect_size "$WINDOWED" "$key back to the window"
-  echo "$key: back to a window of $WINDOWED"
+  expect_show_plays_on "$key back to the window"
+  echo "$key: back to a window of $WINDOWED, the show plays on"
 done
 
 press Escape
@@ -91,7 +109,12 @@ pid=""
 ((code == 0)) || fail "exit code $code after Escape"
 counters=$(grep '^host:' "$work/log") || fail "the host printed no counters"
 echo "$counters"
-read -r switches shortest < <(sed -n \
-  's/.* \([0-9]*\) switches, the shortest \([0-9]*\) us, .*/\1 \2/p' <<<"$counters")
-((switches == SWITCHES)) || fail "the host counted ${switches:-no} switches, not $SWITCHES"
-((shortest < SHORTEST_SWITCH_MAX_US)) || fail "every switch held the show up, one $shortest us"
+said=' ([0-9]+) switches, ([0-9]+) into full screen without a window manager,'
+said+=' the shortest ([0-9]+) us, the longest ([0-9]+) us$'
+[[ $counters =~ $said ]] || fail "the host's counters do not say how it switched"
+switches=${BASH_REMATCH[1]} alone=${BASH_REMATCH[2]}
+((switches == SWITCHES)) || fail "the host counted $switches switches, not $SWITCHES"
+((alone == INTO_FULL_SCREEN)) || fail "$alone, not $INTO_FULL_SCREEN, switches into full \
+screen were made by the window alone, without asking the absent window manager"
+echo "for information: a switch held the show up ${BASH_REMATCH[3]} us at the shortest," \
+  "${BASH_REMATCH[4]} us at the longest"

@@ -26,21 +26,14 @@ readonly SAME_MAX_PIXELS_OFF=50 # of 307200
 readonly SAME_MAX_MEAN=0.02     # mean absolute difference, 0 to 1
 readonly OTHER_MIN_MEAN=0.10
 readonly RENDER_UNTIL_MS=3500   # virtual time: all of beat 1 and the first frames of beat 2
-readonly WINDOW_WAIT_S=30 STILL_WAIT_S=60 EXIT_WAIT_S=10
-
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
+readonly WINDOW_WAIT_S=30 STILL_WAIT_S=60
 
 now_ms() {
   echo $(($(date +%s%N) / 1000000))
 }
 
 if [[ ${4:-} != inside ]]; then
-  for tool in xvfb-run xdotool import compare mogrify awk timeout; do
-    command -v "$tool" >/dev/null || fail "$tool is not installed"
-  done
+  nl_require_tools xvfb-run xdotool import compare mogrify awk timeout
   work=$(mktemp -d)
   trap 'rm -rf "$work"' EXIT
   "$here/make_still_card.sh" "$card" "$work/card"
@@ -48,53 +41,41 @@ if [[ ${4:-} != inside ]]; then
   if ! timeout -k 5 120 "$render" --card "$work/card" --frames "$work/frames" \
     --escape-at-ms "$RENDER_UNTIL_MS" >"$work/render.log" 2>&1; then
     cat "$work/render.log" >&2
-    fail "nopalum-render did not play the card to its Escape"
+    nl_fail "nopalum-render did not play the card to its Escape"
   fi
   frames=("$work"/frames/*.png)
-  [[ -f ${frames[0]} && ${#frames[@]} -ge 2 ]] || fail "nopalum-render presented no frames of beat 2"
+  [[ -f ${frames[0]} && ${#frames[@]} -ge 2 ]] || nl_fail "nopalum-render presented no frames of beat 2"
   cp "${frames[0]}" "$work/beat1.png"
   cp "${frames[-1]}" "$work/still.png"
   cp "$work/card/Artworks/vd-nopalum-fondfrigo.jpg" "$work/fridge_alone.jpg"
   # The fixture itself must tell the three pictures apart.
   apart=$(difference "$work/beat1.png" "$work/still.png")
-  below "$OTHER_MIN_MEAN" "$(mean_of "$apart")" || fail "beats 1 and 2 look alike: $apart"
+  below "$OTHER_MIN_MEAN" "$(mean_of "$apart")" || nl_fail "beats 1 and 2 look alike: $apart"
   apart=$(difference "$work/fridge_alone.jpg" "$work/still.png")
-  ! same "$apart" || fail "the eyes do not show in the rendered beat 2: $apart"
+  ! same "$apart" || nl_fail "the eyes do not show in the rendered beat 2: $apart"
 
-  # The last resort against a hang: everything in the process group ends after 150 s.
-  status=0
-  timeout -k 5 150 xvfb-run -a -s "-screen 0 ${SCREEN}x24" \
-    bash "$0" "$nopalum" "$render" "$work/card" inside "$work" || status=$?
-  exit "$status"
+  nl_rerun_on_x "-screen 0 ${SCREEN}x24" "$work" "$nopalum" "$render" "$work/card"
 fi
 
 work=$5
-show_pid=""
-finish() {
-  local status=$?
-  [[ -z $show_pid ]] || kill -KILL "$show_pid" 2>/dev/null || true
-  if ((status != 0)) && [[ -s $work/nopalum.log ]]; then
-    sed 's/^/nopalum: /' "$work/nopalum.log" >&2
-  fi
-}
-trap finish EXIT
+nl_guard_program "$work/nopalum.log" nopalum
 
 # No sound card under Xvfb: SDL's dummy output plays the sound into nothing, in real time.
 (cd "$card" && SDL_AUDIODRIVER=dummy exec "$nopalum") >"$work/nopalum.log" 2>&1 &
-show_pid=$!
+pid=$!
 launched=$(now_ms)
 
 window=$(nl_wait_window '^Nopa Lum!$' "$WINDOW_WAIT_S") ||
-  fail "the window \"Nopa Lum!\" never appeared"
+  nl_fail "the window \"Nopa Lum!\" never appeared"
 
 # Screenshots until one shows the still picture of beats 2 to 8.
 shot=$work/shot.png
 deadline=$(($(now_ms) + STILL_WAIT_S * 1000))
 matched=no
 while (($(now_ms) < deadline)); do
-  kill -0 "$show_pid" 2>/dev/null || fail "nopalum ended by itself"
+  kill -0 "$pid" 2>/dev/null || nl_fail "nopalum ended by itself"
   timeout 20 import -window root -filter point -resize "640x480!" "$shot" ||
-    fail "no screenshot of the screen"
+    nl_fail "no screenshot of the screen"
   at=$(($(now_ms) - launched))
   still=$(difference "$shot" "$work/still.png")
   echo "screenshot at $at ms: $still from the rendered beat 2"
@@ -102,21 +83,16 @@ while (($(now_ms) < deadline)); do
     beat1=$(difference "$shot" "$work/beat1.png")
     alone=$(difference "$shot" "$work/fridge_alone.jpg")
     echo "the same screenshot: $beat1 from beat 1, $alone from the fridge without the eyes"
-    below "$OTHER_MIN_MEAN" "$(mean_of "$beat1")" || fail "it matches beat 1 as well"
-    ! same "$alone" || fail "it matches the fridge without the eyes as well"
+    below "$OTHER_MIN_MEAN" "$(mean_of "$beat1")" || nl_fail "it matches beat 1 as well"
+    ! same "$alone" || nl_fail "it matches the fridge without the eyes as well"
     matched=yes
     break
   fi
 done
-[[ $matched == yes ]] || fail "the screen never showed the rendered picture"
+[[ $matched == yes ]] || nl_fail "the screen never showed the rendered picture"
 
-timeout 5 xdotool windowfocus --sync "$window" 2>/dev/null || true
 pressed=$(now_ms)
-xdotool key --clearmodifiers Escape
-nl_ended_within "$show_pid" $((EXIT_WAIT_S * 10)) || fail "nopalum still runs ${EXIT_WAIT_S} s after Escape"
-took=$(($(now_ms) - pressed))
-code=0
-wait "$show_pid" || code=$?
-show_pid=""
-echo "Escape ended nopalum after $took ms with exit code $code"
-((code == 0)) || fail "exit code $code after Escape"
+nl_press "$window" Escape
+nl_expect_exit "$pid" nopalum Escape
+pid=""
+echo "nopalum ended within $(($(now_ms) - pressed)) ms of Escape"

@@ -1,6 +1,7 @@
-# The prologue of the real-window tests (sourced by sh or bash; `local` as dash and bash have it): a script runs itself again on its own
-# virtual X server, waits for its program's window by title, presses a real Escape key, and makes
-# sure the program does not outlive the test.
+# What the real-window tests share (sourced by sh or bash; `local` as dash and bash have it): a
+# script runs itself again on its own virtual X server, waits for its program's window by title or
+# for a line of its output, presses real keys, looks at the window's size and the screen's pixels,
+# expects the program's exit code, and makes sure the program does not outlive the test.
 #
 #   . "$(dirname "$0")/../support/real_window.sh"
 #   nl_on_own_x_server 1024x768 "$0" "$@"   # from here on, DISPLAY is a fresh Xvfb screen
@@ -17,10 +18,16 @@ nl_on_own_x_server() {
   fi
 }
 
-# Fails the test (exit 1) naming the first of TOOLS that is not installed.
+# Fails the test (exit 1) with MESSAGE... on stderr.
+nl_fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+# Fails the test naming the first of TOOLS that is not installed.
 nl_require_tools() {
   for tool in "$@"; do
-    command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed" >&2; exit 1; }
+    command -v "$tool" >/dev/null || nl_fail "$tool is not installed"
   done
 }
 
@@ -86,4 +93,64 @@ nl_escape_until_ended() {
     nl_ended_within "$1" 20 && break
   done
   echo "$presses"
+}
+
+# From here on, the process whose id the script keeps in `pid` is killed when the script ends,
+# and when the script fails, LOG (that program's output) is shown, each line led by NAME.
+nl_guard_program() {
+  pid=""
+  nl_guarded_log=$1
+  nl_guarded_name=$2
+  trap nl_end_guarded_program EXIT
+}
+nl_end_guarded_program() {
+  local status=$?
+  [ -z "$pid" ] || kill -KILL "$pid" 2>/dev/null || true
+  if [ "$status" -ne 0 ] && [ -s "$nl_guarded_log" ]; then
+    sed "s/^/$nl_guarded_name: /" "$nl_guarded_log" >&2
+  fi
+}
+
+# Gives WINDOW the focus and presses KEY (xdotool's name: Escape, Return, alt+Return, F11).
+nl_press() {
+  timeout 5 xdotool windowfocus --sync "$1" 2>/dev/null || true
+  xdotool key --clearmodifiers "$2"
+}
+
+# Waits up to 10 s for process PID, called NAME, to end after WHAT, and fails unless it ended with
+# exit code 0. The caller forgets PID afterwards: it has been waited for.
+#   nl_expect_exit "$pid" nopalum Escape; pid=""
+nl_expect_exit() {
+  local code=0
+  nl_ended_within "$1" 100 || nl_fail "$2 still runs 10 s after $3"
+  wait "$1" || code=$?
+  echo "$3 ended $2 with exit code $code"
+  [ "$code" -eq 0 ] || nl_fail "$2: exit code $code after $3"
+}
+
+# Waits up to 30 s for FILE, the output of process PID called NAME, to hold a line with TEXT;
+# fails when the process ends first or the time is up.
+nl_wait_for_line() {
+  local tries=300
+  until grep -qF -- "$2" "$1"; do
+    nl_running "$3" || nl_fail "$4 ended without writing \"$2\""
+    [ "$tries" -gt 0 ] || nl_fail "$4 did not write \"$2\" within 30 s"
+    tries=$((tries - 1))
+    sleep 0.1
+  done
+}
+
+# Prints the size of WINDOW as WIDTHxHEIGHT.
+nl_window_size() {
+  xdotool getwindowgeometry "$1" | sed -n 's/^ *Geometry: //p'
+}
+
+# Prints how many pixels of picture FILE have exactly COLOUR (#RRGGBB), in REGION
+# (WIDTHxHEIGHT+X+Y) when one is given, else in the whole picture.
+nl_pixels_of() {
+  if [ -n "${3:-}" ]; then
+    convert "$1" -crop "$3" +repage txt:-
+  else
+    convert "$1" txt:-
+  fi | grep -ci " $2 " || true
 }

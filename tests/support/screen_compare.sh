@@ -1,7 +1,7 @@
 # Picture comparison for the real-window tests (sourced by bash): how far a screenshot is from a
 # picture that nopalum-render gave, with ImageMagick's compare. The caller sets FUZZ (a pixel is
-# off when a channel differs by more than this), SAME_MAX_MEAN and SAME_MAX_PIXELS_OFF, and has a
-# `fail` function.
+# off when a channel differs by more than this), SAME_MAX_MEAN and SAME_MAX_PIXELS_OFF, and has sourced
+# real_window.sh (nl_fail).
 
 # compare's figure for two pictures of the same size: metric MAE gives "abs (normalised)", the
 # normalised one is kept; metric AE gives the count of pixels off.
@@ -12,7 +12,7 @@ measure() {
   then
     echo "${BASH_REMATCH[1]}"
   else
-    fail "cannot compare $2 with $3: $out"
+    nl_fail "cannot compare $2 with $3: $out"
   fi
 }
 

@@ -135,6 +135,8 @@ void SdlHost::SwitchFullScreen() {
     SDL_SetWindowSize(window_, width, height);
     if (WindowManagerTakesFullScreen(window_)) {
       SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    } else {
+      ++counters_.fullScreenWithoutWindowManager;
     }
   } else {
     if ((SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0) {
@@ -362,11 +364,13 @@ void SdlHost::Finish(int) {
   if (std::getenv("NOPALUM_HOST_COUNTERS") != nullptr) {
     std::fprintf(stderr,
                  "host: %llu frames, %llu presented, %llu late; presenter: %s; %llu switches, "
-                 "the shortest %lld us, the longest %lld us\n",
+                 "%llu into full screen without a window manager, the shortest %lld us, the "
+                 "longest %lld us\n",
                  static_cast<unsigned long long>(counters_.frames),
                  static_cast<unsigned long long>(counters_.presented),
                  static_cast<unsigned long long>(counters_.late), RendererName(),
                  static_cast<unsigned long long>(counters_.switches),
+                 static_cast<unsigned long long>(counters_.fullScreenWithoutWindowManager),
                  static_cast<long long>(counters_.shortestSwitch.count()),
                  static_cast<long long>(counters_.longestSwitch.count()));
   }

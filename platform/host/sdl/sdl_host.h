@@ -49,6 +49,9 @@ class SdlHost final : public Host {
     std::uint64_t presented = 0;  // pictures handed to SDL (the rest were identical to the last)
     std::uint64_t late = 0;       // frames more than 1.5 periods after the previous: a tick missed
     std::uint64_t switches = 0;   // between window and full screen (Alt+Enter, F11)
+    // Switches into full screen made by the window's own geometry alone: no window manager was
+    // there to ask, so SDL's full-screen request (and its wait for an answer) was left out.
+    std::uint64_t fullScreenWithoutWindowManager = 0;
     // How long the frame loop stood still for a switch: the least and the most.
     std::chrono::microseconds shortestSwitch{0}, longestSwitch{0};
   };

@@ -13,7 +13,6 @@ render=$(realpath "$2")
 card=$(realpath "$3")
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../../support/real_window.sh"
-. "$here/real_nopalum.sh"
 . "$here/../../support/screen_compare.sh"
 
 readonly SCREEN=1280x960        # the picture at exactly 2x, taken back to 640 x 480
@@ -23,19 +22,14 @@ readonly SAME_MAX_MEAN=0.02
 readonly RENDER_UNTIL_MS=2000   # virtual time: the opening frames, all of beat 1
 readonly WINDOW_WAIT_S=30 BURST_S=4
 
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
-
 # A usage mistake: ARGS... given from FOLDER must end with exit code 2 and the usage text.
 expect_usage_mistake() {
   local folder=$1 code=0
   shift
   (cd "$folder" && env -u DISPLAY -u WAYLAND_DISPLAY "$nopalum" "$@") >"$work/out" 2>"$work/err" ||
     code=$?
-  ((code == 2)) || fail "nopalum $*: exit code $code, not 2"
-  grep -q '^Usage: nopalum' "$work/err" || fail "nopalum $*: no usage text on stderr"
+  ((code == 2)) || nl_fail "nopalum $*: exit code $code, not 2"
+  grep -q '^Usage: nopalum' "$work/err" || nl_fail "nopalum $*: no usage text on stderr"
   echo "nopalum $*: exit code 2, $(head -n 1 "$work/err")"
 }
 
@@ -52,32 +46,32 @@ if [[ ${4:-} != inside ]]; then
   if ! timeout -k 5 120 "$render" --card "$card" --frames "$work/frames" \
     --escape-at-ms "$RENDER_UNTIL_MS" >"$work/render.log" 2>&1; then
     cat "$work/render.log" >&2
-    fail "nopalum-render did not play the card to its Escape"
+    nl_fail "nopalum-render did not play the card to its Escape"
   fi
   # One file of each distinct opening frame.
   mkdir "$work/opening"
   md5sum "$work"/frames/*.png | sort -k1,1 -u | while read -r _ file; do
     cp "$file" "$work/opening/"
   done
-  nopalum_rerun_on_x "-screen 0 ${SCREEN}x24" "$work" "$nopalum" "$render" "$card"
+  nl_rerun_on_x "-screen 0 ${SCREEN}x24" "$work" "$nopalum" "$render" "$card"
 fi
 
 work=$5
-nopalum_guard
+nl_guard_program "$work/log" nopalum
 
 (cd "$work/empty" && SDL_AUDIODRIVER=dummy NOPALUM_FIRST_PICTURE="$work/first.ppm" \
   exec "$nopalum") >"$work/log" 2>&1 &
 pid=$!
-window=$(nl_wait_window '^Nopa Lum!$' "$WINDOW_WAIT_S") || fail "the window never appeared"
+window=$(nl_wait_window '^Nopa Lum!$' "$WINDOW_WAIT_S") || nl_fail "the window never appeared"
 
 # Beat 1 lasts 3 s: screenshots are taken first, as fast as they come, and compared afterwards.
 shots=0
 deadline=$((SECONDS + BURST_S))
 while ((SECONDS < deadline)); do
-  nl_running "$pid" || fail "nopalum ended by itself"
+  nl_running "$pid" || nl_fail "nopalum ended by itself"
   shots=$((shots + 1))
   timeout 20 import -window root -filter point -resize "640x480!" "$work/shot$shots.png" ||
-    fail "no screenshot of the screen"
+    nl_fail "no screenshot of the screen"
 done
 matched=""
 for ((shot = 1; shot <= shots; shot++)); do
@@ -88,19 +82,15 @@ for ((shot = 1; shot <= shots; shot++)); do
     fi
   done
 done
-[[ -n $matched ]] || fail "the screen never showed an opening frame of the default card"
+[[ -n $matched ]] || nl_fail "the screen never showed an opening frame of the default card"
 echo "the screen showed nopalum-render's frame $matched of the default card"
 
-timeout 5 xdotool windowfocus --sync "$window" 2>/dev/null || true
-xdotool key --clearmodifiers Escape
-nl_ended_within "$pid" 100 || fail "nopalum still runs 10 s after Escape"
-code=0
-wait "$pid" || code=$?
+nl_press "$window" Escape
+nl_expect_exit "$pid" nopalum Escape
 pid=""
-((code == 0)) || fail "exit code $code after Escape"
 
 # The first picture, exactly: the number of pixels that differ at all.
-[[ -s $work/first.ppm ]] || fail "nopalum wrote no first picture"
+[[ -s $work/first.ppm ]] || nl_fail "nopalum wrote no first picture"
 differing=$(compare -metric AE "$work/first.ppm" "$work/frames/000001.png" null: 2>&1) || true
 echo "nopalum's first picture against nopalum-render's first frame: $differing pixels differ"
-[[ $differing == 0 ]] || fail "the first picture is not nopalum-render's first frame"
+[[ $differing == 0 ]] || nl_fail "the first picture is not nopalum-render's first frame"

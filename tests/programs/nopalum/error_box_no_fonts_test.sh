@@ -11,7 +11,6 @@ nopalum=$1
 card=$2
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../../support/real_window.sh"
-. "$here/real_nopalum.sh"
 
 readonly SCREEN=1280x960  # the 640 x 480 frame at exactly 2x
 readonly MISSING=vd-nopalum-1erp-fond.jpg
@@ -23,16 +22,6 @@ readonly FACE='#E4E4E4' INK='#000000' CAPTION='#8A1C1C' CAPTION_INK='#FFFFFF'
 readonly CAPTION_REGION=1100x50+100+356 TEXT_REGION=1100x40+100+438
 readonly MIN_CAPTION=30000 MIN_CAPTION_INK=1000 MIN_FACE=20000 MIN_INK=2000
 
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
-
-# How many pixels of REGION of picture FILE have exactly COLOUR.
-pixels_of() {
-  convert "$1" -crop "$2" +repage txt:- | grep -ci " $3 " || true
-}
-
 if [[ ${3:-} != inside ]]; then
   nl_require_tools xvfb-run xdotool import convert timeout
   work=$(mktemp -d)
@@ -40,47 +29,32 @@ if [[ ${3:-} != inside ]]; then
   cp -R "$card" "$work/card"
   rm "$work/card/Artworks/$MISSING"
   mkdir "$work/no-fonts"
-  nopalum_rerun_on_x "-screen 0 ${SCREEN}x24 -fp $work/no-fonts" "$work" "$nopalum" "$work/card"
+  nl_rerun_on_x "-screen 0 ${SCREEN}x24 -fp $work/no-fonts" "$work" "$nopalum" "$work/card"
 fi
 
 work=$4
-nopalum_guard
+nl_guard_program "$work/log" nopalum
 
 # Starts nopalum on the card and waits until SDL has refused its box and the host shows its own.
 start_until_own_box() {
   SDL_AUDIODRIVER=dummy "$nopalum" "$card" >"$work/log" 2>&1 &
   pid=$!
-  window=$(nl_wait_window '^Nopa Lum!$' 30) || fail "the window never appeared"
-  local tries=0
-  until grep -q "the host shows its own" "$work/log"; do
-    nl_running "$pid" || fail "nopalum ended without showing the box"
-    ((tries++ < 300)) || fail "SDL's message box did not fail as it should without fonts"
-    sleep 0.1
-  done
-}
-
-# Waits for nopalum to end after WHAT (the first argument) and checks that its exit code is 0.
-expect_exit_zero_after() {
-  nl_ended_within "$pid" 100 || fail "nopalum still runs 10 s after $1"
-  local code=0
-  wait "$pid" || code=$?
-  pid=""
-  echo "$1 ended nopalum with exit code $code"
-  ((code == 0)) || fail "exit code $code after $1"
+  window=$(nl_wait_window '^Nopa Lum!$' 30) || nl_fail "the window never appeared"
+  nl_wait_for_line "$work/log" "the host shows its own" "$pid" nopalum
 }
 
 start_until_own_box
 grep -qF "Couldn't open JPEG-File! (while opening Artworks\\$MISSING)" "$work/log" ||
-  fail "stderr does not name the missing file"
+  nl_fail "stderr does not name the missing file"
 
 # The box is drawn shortly after SDL's refusal: look until it shows.
 found=no
 for _ in $(seq 50); do
   import -window root "$work/shot.png"
-  caption=$(pixels_of "$work/shot.png" "$CAPTION_REGION" "$CAPTION")
-  caption_ink=$(pixels_of "$work/shot.png" "$CAPTION_REGION" "$CAPTION_INK")
-  face=$(pixels_of "$work/shot.png" "$TEXT_REGION" "$FACE")
-  ink=$(pixels_of "$work/shot.png" "$TEXT_REGION" "$INK")
+  caption=$(nl_pixels_of "$work/shot.png" "$CAPTION" "$CAPTION_REGION")
+  caption_ink=$(nl_pixels_of "$work/shot.png" "$CAPTION_INK" "$CAPTION_REGION")
+  face=$(nl_pixels_of "$work/shot.png" "$FACE" "$TEXT_REGION")
+  ink=$(nl_pixels_of "$work/shot.png" "$INK" "$TEXT_REGION")
   if ((caption >= MIN_CAPTION && caption_ink >= MIN_CAPTION_INK && face >= MIN_FACE &&
     ink >= MIN_INK)); then
     found=yes
@@ -89,16 +63,17 @@ for _ in $(seq 50); do
   sleep 0.2
 done
 echo "caption bar: $caption red, $caption_ink white; text line: $face face, $ink ink pixels"
-[[ $found == yes ]] || fail "the box never showed on the screen"
+[[ $found == yes ]] || nl_fail "the box never showed on the screen"
 # Outside the box the screen stays as the show left it: black, nothing was presented yet.
-outside=$(pixels_of "$work/shot.png" 1280x100+0+0 "$INK")
-((outside == 1280 * 100)) || fail "the screen above the box is not black ($outside black pixels)"
+outside=$(nl_pixels_of "$work/shot.png" "$INK" 1280x100+0+0)
+((outside == 1280 * 100)) || nl_fail "the screen above the box is not black ($outside black pixels)"
 
-timeout 5 xdotool windowfocus --sync "$window" 2>/dev/null || true
-xdotool key --clearmodifiers Return
-expect_exit_zero_after Enter
+nl_press "$window" Return
+nl_expect_exit "$pid" nopalum Enter
+pid=""
 
 start_until_own_box
 sleep 0.5
 kill -TERM "$pid"
-expect_exit_zero_after SIGTERM
+nl_expect_exit "$pid" nopalum SIGTERM
+pid=""

@@ -30,18 +30,7 @@ if [[ ${2:-} != inside ]]; then
 fi
 work=$3
 
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
-
-pid=""
-trap '[[ -z $pid ]] || kill -KILL "$pid" 2>/dev/null || true' EXIT
-
-# How many pixels of picture FILE have exactly COLOUR.
-pixels_of() {
-  convert "$1" txt:- | grep -ci " $2 " || true
-}
+nl_guard_program "$work/err" probe
 
 click() {
   xdotool mousemove --window "$1" $2 click 1
@@ -51,20 +40,15 @@ while IFS='|' read -r name mode title size beside on_ok; do
   [[ -n $name ]] || continue
   PROBE_ERROR_BOX=$mode "$probe" >"$work/out" 2>"$work/err" &
   pid=$!
-  tries=0
-  until grep -q "the host shows its own" "$work/err"; do
-    nl_running "$pid" || fail "$name: the probe ended without its own box: $(cat "$work/err")"
-    ((tries++ < 300)) || fail "$name: SDL's message box did not fail as it should without fonts"
-    sleep 0.1
-  done
-  window=$(nl_wait_window "$title" 20) || fail "$name: no window titled $title"
-  geometry=$(xdotool getwindowgeometry "$window" | sed -n 's/^ *Geometry: //p')
-  [[ $geometry == "$size" ]] || fail "$name: the box's window is $geometry, not $size"
+  nl_wait_for_line "$work/err" "the host shows its own" "$pid" "the probe ($name)"
+  window=$(nl_wait_window "$title" 20) || nl_fail "$name: no window titled $title"
+  geometry=$(nl_window_size "$window")
+  [[ $geometry == "$size" ]] || nl_fail "$name: the box's window is $geometry, not $size"
   found=no
   for _ in $(seq 30); do
     import -window "$window" "$work/box.png"
-    caption=$(pixels_of "$work/box.png" "$CAPTION")
-    ink=$(pixels_of "$work/box.png" "$INK")
+    caption=$(nl_pixels_of "$work/box.png" "$CAPTION")
+    ink=$(nl_pixels_of "$work/box.png" "$INK")
     if ((caption >= MIN_CAPTION && ink >= MIN_INK)); then
       found=yes
       break
@@ -72,16 +56,12 @@ while IFS='|' read -r name mode title size beside on_ok; do
     sleep 0.2
   done
   echo "$name: a window of $geometry, $caption caption pixels, $ink ink pixels"
-  [[ $found == yes ]] || fail "$name: the box never showed in its window"
+  [[ $found == yes ]] || nl_fail "$name: the box never showed in its window"
 
   click "$window" "$beside"
-  ! nl_ended_within "$pid" 10 || fail "$name: a click beside OK ended the box"
+  ! nl_ended_within "$pid" 10 || nl_fail "$name: a click beside OK ended the box"
   click "$window" "$on_ok"
-  nl_ended_within "$pid" 100 || fail "$name: the probe still runs 10 s after a click on OK"
-  code=0
-  wait "$pid" || code=$?
+  nl_expect_exit "$pid" "the probe ($name)" "a click on OK"
   pid=""
-  echo "$name: a click on OK ended the probe with exit code $code"
-  ((code == 0)) || fail "$name: exit code $code after a click on OK"
-  grep -q "exit hook ran" "$work/out" || fail "$name: the exit hook did not run"
+  grep -q "exit hook ran" "$work/out" || nl_fail "$name: the exit hook did not run"
 done <<<"$CASES"

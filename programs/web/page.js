@@ -61,18 +61,28 @@
   window.addEventListener('resize', fitScreen);
   fitScreen();
 
-  let picture = null;  // the ImageData the module's pictures are copied into
-  function show(rgba, width, height) {
+  // The module's picture is drawn from where it lies in the module's memory: the ImageData over it
+  // is made again only when the picture moves or changes size, or the memory grows (which replaces
+  // the buffer).
+  let picture = null;
+  let pictureBuffer = null;
+  let picturePointer = 0;
+  function show(buffer, pointer, width, height, number) {
     if (screen.width !== width || screen.height !== height) {
       screen.width = width;
       screen.height = height;
       fitScreen();
     }
-    if (!picture || picture.width !== width || picture.height !== height) {
-      picture = new ImageData(width, height);
+    if (!picture || buffer !== pictureBuffer || pointer !== picturePointer ||
+        picture.width !== width || picture.height !== height) {
+      const rgba = new Uint8ClampedArray(buffer, pointer, width * height * 4);
+      picture = new ImageData(rgba, width, height);
+      pictureBuffer = buffer;
+      picturePointer = pointer;
     }
-    picture.data.set(rgba);
     screenContext.putImageData(picture, 0, 0);
+    nopalum.frame = number;
+    if (virtualTime && holdFrames.has(number)) held = true;
   }
 
   // --- keys: a queue the module takes from ---
@@ -179,10 +189,6 @@
 
   const page = {
     show,
-    framePresented(number) {
-      nopalum.frame = number;
-      if (virtualTime && holdFrames.has(number)) held = true;
-    },
     nextAnimationFrame,
     yieldBriefly: () => new Promise((resolve) => setTimeout(resolve, 1)),
     windowWidth: () => window.innerWidth,

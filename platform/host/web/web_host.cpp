@@ -48,9 +48,8 @@ void WebHost::Present(const std::uint32_t* pixels, int width, int height, int pi
   if (Virtual()) virtualTime_.Present(pixels, width, height, pitchBytes);
   rgba_.resize(std::size_t{4} * width * height);  // the same size every frame: no allocation
   ConvertToRgba(pixels, width, height, pitchBytes, rgba_.data());
-  page_.Show(rgba_.data(), width, height);
   ++frames_;
-  page_.FramePresented(frames_);
+  page_.Show(rgba_.data(), width, height, frames_);
   if (frameListener_) frameListener_(frames_, NowMs());
   page_.WaitForAnimationFrame();
   idlesSinceYield_ = 0;

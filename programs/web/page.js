@@ -172,6 +172,18 @@
     });
   }
 
+  // A turn of the browser's event loop without a timer (nested timeouts wait at least 4 ms): a
+  // message to the page itself, delivered once what was already waiting has run.
+  const yieldChannel = new MessageChannel();
+  const yieldsWaiting = [];
+  yieldChannel.port1.onmessage = () => yieldsWaiting.shift()();
+  function yieldBriefly() {
+    return new Promise((resolve) => {
+      yieldsWaiting.push(resolve);
+      yieldChannel.port2.postMessage(null);
+    });
+  }
+
   function showMessageBox(caption, text) {
     errorBox.querySelector('.caption').textContent = caption;
     errorBox.querySelector('.text').textContent = text;
@@ -190,7 +202,7 @@
   const page = {
     show,
     nextAnimationFrame,
-    yieldBriefly: () => new Promise((resolve) => setTimeout(resolve, 1)),
+    yieldBriefly,
     windowWidth: () => window.innerWidth,
     windowHeight: () => window.innerHeight,
     setCursorVisible(visible) { screen.style.cursor = visible ? '' : 'none'; },

@@ -53,7 +53,6 @@ constexpr const char* kUsage =
     "Exit code: the show's own; 1 when an output cannot be written; 2 for a mistake here.\n";
 
 constexpr int kScreenWidth = 640, kScreenHeight = 480;
-constexpr std::uint32_t kAfterTheEndMs = 1000;
 
 struct Options {
   std::string card = nl::programs::DefaultCard().string();
@@ -203,8 +202,8 @@ void Prepare(const Options& options, nl::host::HeadlessHost& host, Outputs& outp
 // unless Escape presses were scripted, presses Escape one second after the show has ended.
 void Connect(const Options& options, nl::host::HeadlessHost& host, Outputs& outputs,
              nl::render::ShowWatcher& watcher, nl::render::ProgressLine& progress) {
-  bool endScripted = !options.escapesMs.empty();
-  host.SetFrameSink([&, endScripted](const nl::host::HeadlessHost::Frame& frame) mutable {
+  const bool escapeAtTheEnd = options.escapesMs.empty();
+  host.SetFrameSink([&, escapeAtTheEnd](const nl::host::HeadlessHost::Frame& frame) {
     if (outputs.frames && !outputs.frames->Write(frame.number, frame.pixels, frame.width,
                                                  frame.height, frame.pitchBytes)) {
       OutputFailed(outputs, outputs.frames->Problem());
@@ -215,10 +214,8 @@ void Connect(const Options& options, nl::host::HeadlessHost& host, Outputs& outp
       OutputFailed(outputs, outputs.video->Problem());
     }
     watcher.FramePresented(frame.ms);
-    if (!endScripted && watcher.Ended()) {
-      host.PressKeyAtMs(frame.ms + kAfterTheEndMs, VK_ESCAPE);
-      endScripted = true;
-    }
+    std::optional<std::uint32_t> escapeMs = watcher.TakeEscapeDueMs();
+    if (escapeAtTheEnd && escapeMs) host.PressKeyAtMs(*escapeMs, VK_ESCAPE);
     progress.Update(watcher.Beat(), nl::render::ShowWatcher::kBeats, frame.ms);
   });
   if (outputs.video) {

@@ -10,6 +10,7 @@ namespace {
 constexpr std::array<int, 18> kCueBeats = {3,  4,  5,  6,  7,  8,  9,  10, 11,
                                            12, 13, 14, 15, 16, 18, 19, 21, 23};
 constexpr std::uint32_t kTitleMs = 3000;
+constexpr std::uint32_t kEscapeAfterTheEndMs = 1000;
 
 bool OpensACueBeat(int beat) {
   for (int cueBeat : kCueBeats) {
@@ -45,10 +46,17 @@ void ShowWatcher::FramePresented(std::uint32_t ms) {
   }
   if (nl::audio::ChannelSounding(cue_)) return;
   if (beat_ == kBeats) {
+    if (!ended_) endedMs_ = ms;
     ended_ = true;
   } else if (!OpensACueBeat(beat_ + 1)) {
     beat_ = beat_ + 1;
   }
+}
+
+std::optional<std::uint32_t> ShowWatcher::TakeEscapeDueMs() {
+  if (!ended_ || escapeGiven_) return std::nullopt;
+  escapeGiven_ = true;
+  return endedMs_ + kEscapeAfterTheEndMs;
 }
 
 }  // namespace nl::render

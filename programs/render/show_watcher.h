@@ -9,12 +9,15 @@
 //   hands over to the next beat once its clip has stopped sounding.
 // - The show has ended once the closing song was started and no longer sounds (at once when it
 //   could not be played, as with a missing clip).
+// - The programs that play the show by themselves press Escape one second after the frame at which
+//   it was seen to end, as a person would close the card.
 //
 // Contract: one watcher at a time, registered with the audio library for its lifetime; calls on
 // the program's thread.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "platform/audio/bass.h"
 
@@ -35,6 +38,9 @@ class ShowWatcher final : public nl::audio::LibraryObserver {
 
   int Beat() const { return beat_; }
   bool Ended() const { return ended_; }
+  // The time to press Escape at (ms, one second after the frame at which the show was seen to
+  // end), given by the first call after that frame and never again.
+  std::optional<std::uint32_t> TakeEscapeDueMs();
 
  private:
   int cuesStarted_ = 0;
@@ -43,6 +49,8 @@ class ShowWatcher final : public nl::audio::LibraryObserver {
   bool anyFrame_ = false;
   std::uint32_t firstFrameMs_ = 0;
   bool ended_ = false;
+  std::uint32_t endedMs_ = 0;  // the frame at which the show was seen to end
+  bool escapeGiven_ = false;
 };
 
 }  // namespace nl::render

@@ -63,18 +63,28 @@
   window.addEventListener('resize', fitScreen);
   fitScreen();
 
-  let picture = null;  // the ImageData the module's pictures are copied into
-  function show(rgba, width, height) {
+  // The module's picture is drawn from where it lies in the module's memory: the ImageData over it
+  // is made again only when the picture moves or changes size, or the memory grows (which replaces
+  // the buffer).
+  let picture = null;
+  let pictureBuffer = null;
+  let picturePointer = 0;
+  function show(buffer, pointer, width, height, number) {
     if (screen.width !== width || screen.height !== height) {
       screen.width = width;
       screen.height = height;
       fitScreen();
     }
-    if (!picture || picture.width !== width || picture.height !== height) {
-      picture = new ImageData(width, height);
+    if (!picture || buffer !== pictureBuffer || pointer !== picturePointer ||
+        picture.width !== width || picture.height !== height) {
+      const rgba = new Uint8ClampedArray(buffer, pointer, width * height * 4);
+      picture = new ImageData(rgba, width, height);
+      pictureBuffer = buffer;
+      picturePointer = pointer;
     }
-    picture.data.set(rgba);
     screenContext.putImageData(picture, 0, 0);
+    nopalum.frame = number;
+    if (virtualTime && holdFrames.has(number)) held = true;
   }
 
   // --- keys: a queue the module takes from ---
@@ -164,6 +174,18 @@
     });
   }
 
+  // A turn of the browser's event loop without a timer (nested timeouts wait at least 4 ms): a
+  // message to the page itself, delivered once what was already waiting has run.
+  const yieldChannel = new MessageChannel();
+  const yieldsWaiting = [];
+  yieldChannel.port1.onmessage = () => yieldsWaiting.shift()();
+  function yieldBriefly() {
+    return new Promise((resolve) => {
+      yieldsWaiting.push(resolve);
+      yieldChannel.port2.postMessage(null);
+    });
+  }
+
   function showMessageBox(caption, text) {
     errorBox.querySelector('.caption').textContent = caption;
     errorBox.querySelector('.text').textContent = text;
@@ -181,12 +203,8 @@
 
   const page = {
     show,
-    framePresented(number) {
-      nopalum.frame = number;
-      if (virtualTime && holdFrames.has(number)) held = true;
-    },
     nextAnimationFrame,
-    yieldBriefly: () => new Promise((resolve) => setTimeout(resolve, 1)),
+    yieldBriefly,
     windowWidth: () => window.innerWidth,
     windowHeight: () => window.innerHeight,
     setCursorVisible(visible) { screen.style.cursor = visible ? '' : 'none'; },

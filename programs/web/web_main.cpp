@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 #include "platform/host/web/browser_page.h"
 #include "platform/host/web/web_host.h"
@@ -19,7 +20,6 @@
 namespace {
 
 constexpr const char* kCardFolder = "/card";
-constexpr std::uint32_t kAfterTheEndMs = 1000;
 
 nl::host::WebHost::Time TimeAsked(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
@@ -36,12 +36,10 @@ int main(int argc, char** argv) {
   static nl::host::BrowserPage page;
   static nl::host::WebHost host(page, TimeAsked(argc, argv));
   static nl::render::ShowWatcher watcher;
-  static bool endScripted = false;
   host.SetFrameListener([](std::uint64_t, std::uint32_t ms) {
     watcher.FramePresented(ms);
-    if (!endScripted && watcher.Ended()) {
-      host.PressKeyAtMs(ms + kAfterTheEndMs, VK_ESCAPE);
-      endScripted = true;
+    if (std::optional<std::uint32_t> escapeMs = watcher.TakeEscapeDueMs()) {
+      host.PressKeyAtMs(*escapeMs, VK_ESCAPE);
     }
   });
   if (::chdir(kCardFolder) != 0) {

@@ -53,28 +53,6 @@ void HeadlessHost::SetDesktopSize(int width, int height) {
   desktopHeight_ = height;
 }
 
-void HeadlessHost::PressKeyAtMs(std::uint32_t ms, std::uint32_t virtualKey) {
-  Script(false, ms, InputEvent{InputKind::KeyDown, virtualKey});
-  Script(false, ms, InputEvent{InputKind::KeyUp, virtualKey});
-}
-
-void HeadlessHost::PressKeyAfterFrame(std::uint64_t frame, std::uint32_t virtualKey) {
-  Script(true, frame, InputEvent{InputKind::KeyDown, virtualKey});
-  Script(true, frame, InputEvent{InputKind::KeyUp, virtualKey});
-}
-
-void HeadlessHost::RequestCloseAtMs(std::uint32_t ms) {
-  Script(false, ms, InputEvent{InputKind::CloseRequest});
-}
-
-void HeadlessHost::RequestCloseAfterFrame(std::uint64_t frame) {
-  Script(true, frame, InputEvent{InputKind::CloseRequest});
-}
-
-void HeadlessHost::Script(bool afterFrame, std::uint64_t when, InputEvent event) {
-  script_.push_back(ScriptedInput{afterFrame, when, event});
-}
-
 bool HeadlessHost::OpenWindow(const WindowRequest& request) {
   window_ = request;
   windowOpen_ = true;
@@ -91,14 +69,7 @@ void HeadlessHost::DesktopSize(int& width, int& height) {
 }
 
 bool HeadlessHost::PollInput(InputEvent& event) {
-  std::uint32_t now = NowMs();
-  auto due = std::find_if(script_.begin(), script_.end(), [&](const ScriptedInput& input) {
-    return input.afterFrame ? framesPresented_ >= input.when : now >= input.when;
-  });
-  if (due == script_.end()) return false;
-  event = due->event;
-  script_.erase(due);
-  return true;
+  return script_.TakeDue(NowMs(), framesPresented_, event);
 }
 
 void HeadlessHost::Present(const std::uint32_t* pixels, int width, int height, int pitchBytes) {

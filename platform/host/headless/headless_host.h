@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/host/host.h"
+#include "platform/host/input_script.h"
 
 namespace nl::host {
 
@@ -53,11 +54,17 @@ class HeadlessHost final : public Host {
   void SetAudioAvailable(bool available) { audioAvailable_ = available; }
   // Everything mixed is written here; the file is finished by Finish (or the destructor).
   void SetWavPath(std::string path) { wavPath_ = std::move(path); }
-  void PressKeyAtMs(std::uint32_t ms, std::uint32_t virtualKey);
-  void PressKeyAfterFrame(std::uint64_t frame, std::uint32_t virtualKey);
-  void RequestCloseAtMs(std::uint32_t ms);
-  void RequestCloseAfterFrame(std::uint64_t frame);
-  void ScriptInputAtMs(std::uint32_t ms, const InputEvent& event) { Script(false, ms, event); }
+  void PressKeyAtMs(std::uint32_t ms, std::uint32_t virtualKey) {
+    script_.PressKeyAtMs(ms, virtualKey);
+  }
+  void PressKeyAfterFrame(std::uint64_t frame, std::uint32_t virtualKey) {
+    script_.PressKeyAfterFrame(frame, virtualKey);
+  }
+  void RequestCloseAtMs(std::uint32_t ms) { script_.AtMs(ms, InputEvent{InputKind::CloseRequest}); }
+  void RequestCloseAfterFrame(std::uint64_t frame) {
+    script_.AfterFrame(frame, InputEvent{InputKind::CloseRequest});
+  }
+  void ScriptInputAtMs(std::uint32_t ms, const InputEvent& event) { script_.AtMs(ms, event); }
 
   // --- what happened ---
   std::uint64_t SamplesNow() const { return samples_; }
@@ -85,13 +92,6 @@ class HeadlessHost final : public Host {
   void Finish(int exitCode) override;
 
  private:
-  struct ScriptedInput {
-    bool afterFrame = false;  // due after `when` frames, else at `when` ms
-    std::uint64_t when = 0;
-    InputEvent event;
-  };
-
-  void Script(bool afterFrame, std::uint64_t when, InputEvent event);
   void AdvanceTo(std::uint64_t samples);
   void MixUpToNow();
   void WriteWav(const float* interleaved, std::uint32_t frames);
@@ -104,7 +104,7 @@ class HeadlessHost final : public Host {
   int desktopWidth_ = 1920, desktopHeight_ = 1080;
   bool audioAvailable_ = true;
   std::string wavPath_;
-  std::vector<ScriptedInput> script_;  // in the order scripted; taken when due
+  InputScript script_;
 
   std::uint64_t samples_ = 0;  // virtual time in sample frames
   std::uint64_t framesPresented_ = 0;

@@ -6,11 +6,8 @@
 namespace {
 
 // clang-format off
-EM_JS(void, nl_page_show, (const std::uint8_t* rgba, int width, int height), {
-  Module.nlPage.show(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4), width, height);
-});
-EM_JS(void, nl_page_frame_presented, (double number), {
-  Module.nlPage.framePresented(number);
+EM_JS(void, nl_page_show, (const std::uint8_t* rgba, int width, int height, double number), {
+  Module.nlPage.show(HEAPU8.buffer, rgba, width, height, number);
 });
 EM_ASYNC_JS(void, nl_page_wait_for_animation_frame, (), {
   await Module.nlPage.nextAnimationFrame();
@@ -43,12 +40,8 @@ constexpr int kVirtualKeyMask = 0xFFFF;
 
 namespace nl::host {
 
-void BrowserPage::Show(const std::uint8_t* rgba, int width, int height) {
-  nl_page_show(rgba, width, height);
-}
-
-void BrowserPage::FramePresented(std::uint64_t number) {
-  nl_page_frame_presented(static_cast<double>(number));
+void BrowserPage::Show(const std::uint8_t* rgba, int width, int height, std::uint64_t number) {
+  nl_page_show(rgba, width, height, static_cast<double>(number));
 }
 
 void BrowserPage::WaitForAnimationFrame() {

@@ -10,8 +10,7 @@ namespace nl::host {
 
 class BrowserPage final : public Page {
  public:
-  void Show(const std::uint8_t* rgba, int width, int height) override;
-  void FramePresented(std::uint64_t number) override;
+  void Show(const std::uint8_t* rgba, int width, int height, std::uint64_t number) override;
   void WaitForAnimationFrame() override;
   void YieldBriefly() override;
   double NowMs() override;

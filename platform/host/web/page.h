@@ -18,13 +18,13 @@ class Page {
  public:
   virtual ~Page() = default;
 
-  // Draws the picture into the canvas's backing store (width x height).
-  virtual void Show(const std::uint8_t* rgba, int width, int height) = 0;
-  // The frame just shown is the show's frame `number` (1 for the first).
-  virtual void FramePresented(std::uint64_t number) = 0;
+  // Draws the picture into the canvas's backing store (width x height); it is the show's frame
+  // `number` (1 for the first). The picture is read during the call only.
+  virtual void Show(const std::uint8_t* rgba, int width, int height, std::uint64_t number) = 0;
   // Yields until the browser's next animation frame, and longer while the page holds the show.
   virtual void WaitForAnimationFrame() = 0;
-  // Yields to the browser for about a millisecond.
+  // Yields to the browser for one turn of its event loop, without a timer's wait: the browser runs
+  // what it has waiting (keys, sound messages, an animation frame that is due) before it returns.
   virtual void YieldBriefly() = 0;
   virtual double NowMs() = 0;
   virtual void WindowSize(int& width, int& height) = 0;

@@ -26,11 +26,6 @@ WebHost::WebHost(Page& page, Time time)
   });
 }
 
-void WebHost::PressKeyAtMs(std::uint32_t ms, std::uint32_t virtualKey) {
-  script_.push_back(ScriptedKey{ms, InputEvent{InputKind::KeyDown, virtualKey}});
-  script_.push_back(ScriptedKey{ms, InputEvent{InputKind::KeyUp, virtualKey}});
-}
-
 bool WebHost::OpenWindow(const WindowRequest& request) {
   return virtualTime_.OpenWindow(request);
 }
@@ -45,13 +40,7 @@ void WebHost::DesktopSize(int& width, int& height) {
 
 bool WebHost::PollInput(InputEvent& event) {
   if (page_.NextKey(event)) return true;
-  std::uint32_t now = NowMs();
-  auto due = std::find_if(script_.begin(), script_.end(),
-                          [&](const ScriptedKey& key) { return now >= key.ms; });
-  if (due == script_.end()) return false;
-  event = due->event;
-  script_.erase(due);
-  return true;
+  return script_.TakeDue(NowMs(), frames_, event);
 }
 
 void WebHost::Present(const std::uint32_t* pixels, int width, int height, int pitchBytes) {
@@ -59,9 +48,8 @@ void WebHost::Present(const std::uint32_t* pixels, int width, int height, int pi
   if (Virtual()) virtualTime_.Present(pixels, width, height, pitchBytes);
   rgba_.resize(std::size_t{4} * width * height);  // the same size every frame: no allocation
   ConvertToRgba(pixels, width, height, pitchBytes, rgba_.data());
-  page_.Show(rgba_.data(), width, height);
   ++frames_;
-  page_.FramePresented(frames_);
+  page_.Show(rgba_.data(), width, height, frames_);
   if (frameListener_) frameListener_(frames_, NowMs());
   page_.WaitForAnimationFrame();
   idlesSinceYield_ = 0;

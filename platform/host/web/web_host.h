@@ -25,6 +25,7 @@
 
 #include "platform/host/headless/headless_host.h"
 #include "platform/host/host.h"
+#include "platform/host/input_script.h"
 #include "platform/host/web/page.h"
 
 namespace nl::host {
@@ -42,7 +43,9 @@ class WebHost final : public Host {
 
   void SetFrameListener(FrameListener listener) { frameListener_ = std::move(listener); }
   // A key press (down, then up) that becomes due at time `ms`.
-  void PressKeyAtMs(std::uint32_t ms, std::uint32_t virtualKey);
+  void PressKeyAtMs(std::uint32_t ms, std::uint32_t virtualKey) {
+    script_.PressKeyAtMs(ms, virtualKey);
+  }
   std::uint64_t FramesPresented() const { return frames_; }
 
   bool OpenWindow(const WindowRequest& request) override;
@@ -60,19 +63,14 @@ class WebHost final : public Host {
   void Finish(int exitCode) override;
 
  private:
-  struct ScriptedKey {
-    std::uint32_t ms = 0;
-    InputEvent event;
-  };
-
   bool Virtual() const { return time_ == Time::Virtual; }
   void PumpSound();  // real time: what the audio graph wants, mixed now
 
   Page& page_;
   const Time time_;
-  HeadlessHost virtualTime_;         // the clock and the mix in virtual time
-  double startMs_ = 0;               // the page's clock when the host was made
-  std::vector<ScriptedKey> script_;  // in the order scripted; taken when due
+  HeadlessHost virtualTime_;  // the clock and the mix in virtual time
+  double startMs_ = 0;        // the page's clock when the host was made
+  InputScript script_;
   FrameListener frameListener_;
   std::uint64_t frames_ = 0;
   std::vector<std::uint8_t> rgba_;  // the picture as the canvas takes it

@@ -22,10 +22,10 @@ const std::uint32_t kPixels[4] = {0x00112233, 0x00445566, 0x00778899, 0x00AABBCC
 // Keeps what the host did to it; its clock moves only when the test says so.
 class TestPage final : public Page {
  public:
-  void Show(const std::uint8_t* rgba, int width, int height) override {
+  void Show(const std::uint8_t* rgba, int width, int height, std::uint64_t number) override {
     shown.assign(rgba, rgba + 4 * width * height);
+    numbers.push_back(number);
   }
-  void FramePresented(std::uint64_t number) override { numbers.push_back(number); }
   void WaitForAnimationFrame() override { ++animationFrames; }
   void YieldBriefly() override { ++yields; }
   double NowMs() override { return clockMs; }

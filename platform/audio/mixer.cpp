@@ -175,7 +175,7 @@ void Mixer::ReleaseEnded() {
 
 SlotSet Mixer::StreamsToFeed() const {
   return SlotsWhere([](const Slot& slot) {
-    bool decodes = slot.state == State::Playing || slot.state == State::Ended;
+    const bool decodes = slot.state == State::Playing || slot.state == State::Ended;
     return decodes && slot.kind == ChannelKind::Stream;
   });
 }

@@ -93,6 +93,5 @@ done
 
 pressed=$(now_ms)
 nl_press "$window" Escape
-nl_expect_exit "$pid" nopalum Escape
-pid=""
+nl_expect_exit nopalum Escape
 echo "nopalum ended within $(($(now_ms) - pressed)) ms of Escape"

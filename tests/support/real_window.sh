@@ -117,15 +117,17 @@ nl_press() {
   xdotool key --clearmodifiers "$2"
 }
 
-# Waits up to 10 s for process PID, called NAME, to end after WHAT, and fails unless it ended with
-# exit code 0. The caller forgets PID afterwards: it has been waited for.
-#   nl_expect_exit "$pid" nopalum Escape; pid=""
+# Waits up to 10 s for the guarded program (`pid`, nl_guard_program), called NAME, to end after
+# WHAT, and fails unless it ended with exit code 0. The program has then been waited for, so the
+# guard forgets it.
+#   nl_expect_exit nopalum Escape
 nl_expect_exit() {
   local code=0
-  nl_ended_within "$1" 100 || nl_fail "$2 still runs 10 s after $3"
-  wait "$1" || code=$?
-  echo "$3 ended $2 with exit code $code"
-  [ "$code" -eq 0 ] || nl_fail "$2: exit code $code after $3"
+  nl_ended_within "$pid" 100 || nl_fail "$1 still runs 10 s after $2"
+  wait "$pid" || code=$?
+  pid=""
+  echo "$2 ended $1 with exit code $code"
+  [ "$code" -eq 0 ] || nl_fail "$1: exit code $code after $2"
 }
 
 # Waits up to 30 s for FILE, the output of process PID called NAME, to hold a line with TEXT;

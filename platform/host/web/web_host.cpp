@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "platform/host/web/rgba_picture.h"
+#include "platform/raster/packed_bytes.h"
 
 namespace nl::host {
 namespace {
@@ -47,7 +47,7 @@ void WebHost::Present(const std::uint32_t* pixels, int width, int height, int pi
   if (pixels == nullptr || width <= 0 || height <= 0) return;
   if (Virtual()) virtualTime_.Present(pixels, width, height, pitchBytes);
   rgba_.resize(std::size_t{4} * width * height);  // the same size every frame: no allocation
-  ConvertToRgba(pixels, width, height, pitchBytes, rgba_.data());
+  raster::PackPicture(pixels, width, height, pitchBytes, raster::ByteLayout::Rgba, rgba_.data());
   ++frames_;
   page_.Show(rgba_.data(), width, height, frames_);
   if (frameListener_) frameListener_(frames_, NowMs());

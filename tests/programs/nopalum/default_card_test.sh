@@ -86,8 +86,7 @@ done
 echo "the screen showed nopalum-render's frame $matched of the default card"
 
 nl_press "$window" Escape
-nl_expect_exit "$pid" nopalum Escape
-pid=""
+nl_expect_exit nopalum Escape
 
 # The first picture, exactly: the number of pixels that differ at all.
 [[ -s $work/first.ppm ]] || nl_fail "nopalum wrote no first picture"

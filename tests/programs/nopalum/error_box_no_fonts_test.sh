@@ -69,11 +69,9 @@ outside=$(nl_pixels_of "$work/shot.png" "$INK" 1280x100+0+0)
 ((outside == 1280 * 100)) || nl_fail "the screen above the box is not black ($outside black pixels)"
 
 nl_press "$window" Return
-nl_expect_exit "$pid" nopalum Enter
-pid=""
+nl_expect_exit nopalum Enter
 
 start_until_own_box
 sleep 0.5
 kill -TERM "$pid"
-nl_expect_exit "$pid" nopalum SIGTERM
-pid=""
+nl_expect_exit nopalum SIGTERM

@@ -87,8 +87,7 @@ for key in alt+Return F11; do
 done
 
 nl_press "$window" Escape
-nl_expect_exit "$pid" nopalum Escape
-pid=""
+nl_expect_exit nopalum Escape
 counters=$(grep '^host:' "$work/log") || nl_fail "the host printed no counters"
 echo "$counters"
 said=' ([0-9]+) switches, ([0-9]+) into full screen without a window manager,'

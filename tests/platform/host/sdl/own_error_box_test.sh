@@ -61,7 +61,6 @@ while IFS='|' read -r name mode title size beside on_ok; do
   click "$window" "$beside"
   ! nl_ended_within "$pid" 10 || nl_fail "$name: a click beside OK ended the box"
   click "$window" "$on_ok"
-  nl_expect_exit "$pid" "the probe ($name)" "a click on OK"
-  pid=""
+  nl_expect_exit "the probe ($name)" "a click on OK"
   grep -q "exit hook ran" "$work/out" || nl_fail "$name: the exit hook did not run"
 done <<<"$CASES"

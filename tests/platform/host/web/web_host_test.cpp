@@ -10,7 +10,6 @@
 
 #include "platform/host/headless/headless_host.h"
 #include "platform/host/web/page.h"
-#include "platform/host/web/rgba_picture.h"
 #include "platform/host/web/web_host.h"
 
 namespace nl::host {
@@ -216,15 +215,6 @@ TEST(WebHostPage, ThePictureReachesTheCanvasAsOpaqueRgba) {
   EXPECT_EQ(page.shown,
             (std::vector<std::uint8_t>{0x11, 0x22, 0x33, 0xFF, 0x44, 0x55, 0x66, 0xFF, 0x77, 0x88,
                                        0x99, 0xFF, 0xAA, 0xBB, 0xCC, 0xFF}));
-}
-
-TEST(RgbaPicture, RowsArePackedAndTheUnusedByteIgnored) {
-  // Two rows of one pixel each, with a padding pixel at the end of every row of the source.
-  const std::uint32_t source[4] = {0xFF010203, 0xDEADBEEF, 0x7F040506, 0xDEADBEEF};
-  std::uint8_t rgba[8] = {};
-  ConvertToRgba(source, 1, 2, 8, rgba);
-  EXPECT_EQ(std::vector<std::uint8_t>(rgba, rgba + 8),
-            (std::vector<std::uint8_t>{1, 2, 3, 0xFF, 4, 5, 6, 0xFF}));
 }
 
 }  // namespace

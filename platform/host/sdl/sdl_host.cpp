@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "platform/host/sdl/deadline_wait.h"
+#include "platform/host/sdl/display_start.h"
 #include "platform/host/sdl/first_picture_file.h"
 #include "platform/host/sdl/own_error_box.h"
 #include "platform/host/sdl/presenter.h"
@@ -52,10 +53,7 @@ SdlHost::SdlHost() = default;
 SdlHost::~SdlHost() = default;
 
 bool SdlHost::Start() {
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-    ReportSdlFailure("Cannot start the display");
-    return false;
-  }
+  if (!StartDisplay()) return false;
   started_ = true;
   start_ = Clock::now();
   DeadlineWait::PrepareWaitingThread();

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <initializer_list>
 #include <optional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -302,6 +303,28 @@ TEST_F(SdlHostTest, NoSoundDeviceWhenTheDriverIsMissing) {
   ::setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
   CountingPull pull;
   EXPECT_FALSE(host.OpenAudio(&CountingPull::Pull, &pull));
+}
+
+// With no display to reach, SDL would pick a driver that draws into memory and the card would
+// play unseen: the host does not start, and says why. Asked for by name, that driver is taken.
+TEST(SdlHostStart, NoScreenToReachIsAFailureUnlessTheMemoryDriverWasAskedFor) {
+  ::unsetenv("SDL_VIDEODRIVER");
+  ::unsetenv("WAYLAND_DISPLAY");
+  ::setenv("DISPLAY", ":4093", 1);  // no X server there
+  testing::internal::CaptureStderr();
+  {
+    nl::host::SdlHost host;
+    EXPECT_FALSE(host.Start());
+  }
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find("Cannot start the display: no screen could be reached"), std::string::npos)
+      << said;
+  EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u) << "SDL's video was left running";
+
+  ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+  nl::host::SdlHost host;
+  EXPECT_TRUE(host.Start());
+  host.Finish(0);
 }
 
 }  // namespace

@@ -28,6 +28,7 @@
 #include "programs/common/start_up.h"
 #include "programs/media/png_frames.h"
 #include "programs/media/video_writer.h"
+#include "programs/media/wav_writer.h"
 #include "programs/render/progress_line.h"
 #include "programs/render/show_watcher.h"
 
@@ -146,9 +147,10 @@ Options ParseOptions(int argc, char** argv) {
   return options;
 }
 
-// What the render writes besides the trace and the sound file.
+// What the render writes besides the trace.
 struct Outputs {
   std::optional<nl::render::PngFrameWriter> frames;
+  std::unique_ptr<nl::media::WavWriter> wav;
   std::unique_ptr<nl::media::VideoWriter> video;
 };
 
@@ -158,6 +160,7 @@ struct Outputs {
   if (nl::render::ProgressLine::StderrIsTerminal()) std::fputc('\n', stderr);  // below the line
   std::fprintf(stderr, "nopalum-render: %s\n", problem.c_str());
   outputs.video.reset();
+  outputs.wav.reset();
   std::exit(1);
 }
 
@@ -171,7 +174,10 @@ void Prepare(const Options& options, nl::host::HeadlessHost& host, Outputs& outp
   for (std::uint32_t ms : options.escapesMs) host.PressKeyAtMs(ms, VK_ESCAPE);
   host.SetAudioAvailable(options.audio);
   if (!options.wav.empty()) {
-    host.SetWavPath(std::filesystem::absolute(options.wav).string());
+    std::string problem;
+    outputs.wav =
+        nl::media::WavWriter::Open(std::filesystem::absolute(options.wav).string(), problem);
+    if (!outputs.wav) OutputFailed(outputs, problem);
   }
   if (!options.frames.empty()) {
     std::error_code error;
@@ -218,15 +224,19 @@ void Connect(const Options& options, nl::host::HeadlessHost& host, Outputs& outp
     if (escapeAtTheEnd && escapeMs) host.PressKeyAtMs(*escapeMs, VK_ESCAPE);
     progress.Update(watcher.Beat(), nl::render::ShowWatcher::kBeats, frame.ms);
   });
-  if (outputs.video) {
+  if (outputs.wav || outputs.video) {
     host.SetSoundSink([&](const float* interleaved, std::uint32_t frames) {
-      if (!outputs.video->AddSound(interleaved, frames)) {
+      if (outputs.wav && !outputs.wav->AddSound(interleaved, frames)) {
+        OutputFailed(outputs, outputs.wav->Problem());
+      }
+      if (outputs.video && !outputs.video->AddSound(interleaved, frames)) {
         OutputFailed(outputs, outputs.video->Problem());
       }
     });
   }
   host.SetFinishSink([&](int) {
     progress.Finish();
+    if (outputs.wav && !outputs.wav->Finish()) OutputFailed(outputs, outputs.wav->Problem());
     if (outputs.video && !outputs.video->Finish()) OutputFailed(outputs, outputs.video->Problem());
   });
 }

@@ -1,9 +1,9 @@
-// The headless host: virtual time in samples, captured frames, scripted input, a mixer pulled
-// in lockstep with time, and the WAV file of everything mixed.
+// The headless host: virtual time in samples, captured frames, scripted input and a mixer pulled
+// in lockstep with time.
 #include "platform/host/headless/headless_host.h"
 
 #include <algorithm>
-#include <cmath>
+#include <cstdio>
 
 #include "platform/diag/trace.h"
 
@@ -11,42 +11,11 @@ namespace nl::host {
 namespace {
 
 constexpr std::uint32_t kMixChunkFrames = 1024;
-constexpr int kWavHeaderBytes = 44;
 constexpr int kIdOk = 1;
-
-void PutLittleEndian(unsigned char* out, std::uint32_t value, int bytes) {
-  for (int i = 0; i < bytes; ++i) out[i] = static_cast<unsigned char>(value >> (8 * i));
-}
-
-// A PCM WAV header: 16-bit stereo at 44100 Hz, `dataBytes` of samples after it.
-void MakeWavHeader(unsigned char (&header)[kWavHeaderBytes], std::uint32_t dataBytes) {
-  constexpr int kChannels = 2, kBytesPerSample = 2;
-  std::copy_n("RIFF", 4, header);
-  PutLittleEndian(header + 4, 36 + dataBytes, 4);
-  std::copy_n("WAVEfmt ", 8, header + 8);
-  PutLittleEndian(header + 16, 16, 4);  // size of the format record
-  PutLittleEndian(header + 20, 1, 2);   // PCM
-  PutLittleEndian(header + 22, kChannels, 2);
-  PutLittleEndian(header + 24, kSampleRate, 4);
-  PutLittleEndian(header + 28, kSampleRate * kChannels * kBytesPerSample, 4);
-  PutLittleEndian(header + 32, kChannels * kBytesPerSample, 2);
-  PutLittleEndian(header + 34, 8 * kBytesPerSample, 2);
-  std::copy_n("data", 4, header + 36);
-  PutLittleEndian(header + 40, dataBytes, 4);
-}
-
-std::int16_t ToPcm16(float sample) {
-  float clamped = std::clamp(sample, -1.0f, 1.0f);
-  return static_cast<std::int16_t>(std::lround(clamped * 32767.0f));
-}
 
 }  // namespace
 
-HeadlessHost::HeadlessHost() : mixBuffer_(2 * kMixChunkFrames), wavBuffer_(2 * kMixChunkFrames) {}
-
-HeadlessHost::~HeadlessHost() {
-  FinishWav();
-}
+HeadlessHost::HeadlessHost() : mixBuffer_(2 * kMixChunkFrames) {}
 
 void HeadlessHost::SetDesktopSize(int width, int height) {
   desktopWidth_ = width;
@@ -125,7 +94,6 @@ void HeadlessHost::Finish(int exitCode) {
   finished_ = true;
   exitCode_ = exitCode;
   if (diag::TraceOn()) diag::TraceLine("exit").Int("code", exitCode);
-  FinishWav();
   pull_ = nullptr;
   windowOpen_ = false;
   if (finishSink_) finishSink_(exitCode);
@@ -140,7 +108,7 @@ void HeadlessHost::AdvanceTo(std::uint64_t samples) {
 // now.
 void HeadlessHost::MixUpToNow() {
   if (finished_) return;
-  if (pull_ == nullptr && wavPath_.empty() && !soundSink_) {
+  if (pull_ == nullptr && !soundSink_) {
     mixed_ = samples_;
     return;
   }
@@ -152,40 +120,9 @@ void HeadlessHost::MixUpToNow() {
     } else {
       std::fill_n(mixBuffer_.begin(), 2 * frames, 0.0f);
     }
-    if (!wavPath_.empty()) WriteWav(mixBuffer_.data(), frames);
     if (soundSink_) soundSink_(mixBuffer_.data(), frames);
     mixed_ += frames;
   }
-}
-
-void HeadlessHost::WriteWav(const float* interleaved, std::uint32_t frames) {
-  if (wav_ == nullptr) {
-    wav_ = std::fopen(wavPath_.c_str(), "wb");
-    if (wav_ == nullptr) {
-      std::fprintf(stderr, "Cannot write the sound file \"%s\"\n", wavPath_.c_str());
-      wavPath_.clear();
-      return;
-    }
-    unsigned char header[kWavHeaderBytes];
-    MakeWavHeader(header, 0);
-    std::fwrite(header, 1, sizeof header, wav_);
-  }
-  for (std::uint32_t i = 0; i < 2 * frames; ++i) wavBuffer_[i] = ToPcm16(interleaved[i]);
-  std::fwrite(wavBuffer_.data(), sizeof(std::int16_t), 2 * frames, wav_);
-  wavFrames_ += frames;
-}
-
-void HeadlessHost::FinishWav() {
-  if (wavPath_.empty()) return;
-  if (wav_ == nullptr) WriteWav(mixBuffer_.data(), 0);  // nothing mixed: an empty, valid file
-  if (wav_ == nullptr) return;
-  unsigned char header[kWavHeaderBytes];
-  MakeWavHeader(header, static_cast<std::uint32_t>(wavFrames_ * 4));
-  std::fseek(wav_, 0, SEEK_SET);
-  std::fwrite(header, 1, sizeof header, wav_);
-  std::fclose(wav_);
-  wav_ = nullptr;
-  wavPath_.clear();
 }
 
 }  // namespace nl::host

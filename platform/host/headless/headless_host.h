@@ -6,16 +6,14 @@
 // time by exactly 1 ms. Input is scripted: key presses (down, then up) and close requests become
 // due at a virtual time or after a number of presented frames. Message boxes go to the message
 // box sink when one is set, else to stderr; either way to the trace, and are answered IDOK at once.
-// Sound, unless refused, is pulled from the mixer in lockstep with virtual time and can be written
-// to a 16-bit stereo WAV file.
+// Sound, unless refused, is pulled from the mixer in lockstep with virtual time and handed to the
+// sound sink.
 //
 // Options are set before the run; the host is used on the program's thread only.
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <functional>
-#include <string>
 #include <vector>
 
 #include "platform/host/host.h"
@@ -41,7 +39,7 @@ class HeadlessHost final : public Host {
   using FinishSink = std::function<void(int exitCode)>;
 
   HeadlessHost();
-  ~HeadlessHost() override;
+  ~HeadlessHost() override = default;
   HeadlessHost(const HeadlessHost&) = delete;
   HeadlessHost& operator=(const HeadlessHost&) = delete;
 
@@ -52,8 +50,6 @@ class HeadlessHost final : public Host {
   void SetFinishSink(FinishSink sink) { finishSink_ = std::move(sink); }
   void SetDesktopSize(int width, int height);
   void SetAudioAvailable(bool available) { audioAvailable_ = available; }
-  // Everything mixed is written here; the file is finished by Finish (or the destructor).
-  void SetWavPath(std::string path) { wavPath_ = std::move(path); }
   void PressKeyAtMs(std::uint32_t ms, std::uint32_t virtualKey) {
     script_.PressKeyAtMs(ms, virtualKey);
   }
@@ -94,8 +90,6 @@ class HeadlessHost final : public Host {
  private:
   void AdvanceTo(std::uint64_t samples);
   void MixUpToNow();
-  void WriteWav(const float* interleaved, std::uint32_t frames);
-  void FinishWav();
 
   FrameSink frameSink_;
   MessageBoxSink messageBoxSink_;
@@ -103,7 +97,6 @@ class HeadlessHost final : public Host {
   FinishSink finishSink_;
   int desktopWidth_ = 1920, desktopHeight_ = 1080;
   bool audioAvailable_ = true;
-  std::string wavPath_;
   InputScript script_;
 
   std::uint64_t samples_ = 0;  // virtual time in sample frames
@@ -118,9 +111,6 @@ class HeadlessHost final : public Host {
   void* pullUser_ = nullptr;
   std::uint64_t mixed_ = 0;  // sample frames pulled (or silent while no sound was open)
   std::vector<float> mixBuffer_;
-  std::vector<std::int16_t> wavBuffer_;
-  std::FILE* wav_ = nullptr;
-  std::uint64_t wavFrames_ = 0;
 };
 
 }  // namespace nl::host

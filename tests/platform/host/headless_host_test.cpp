@@ -1,8 +1,6 @@
-// The headless host: virtual time and its pacing, scripted input, the sound pulled in lockstep,
-// the WAV file, and the trace of frames and the exit.
+// The headless host: virtual time and its pacing, scripted input, the sound pulled in lockstep
+// and handed to the sound sink, and the trace of frames and the exit.
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -118,46 +116,24 @@ TEST(HeadlessAudioTest, RefusedWhenNoDeviceIsWanted) {
   EXPECT_EQ(mixer.pulled, 0u);
 }
 
-std::uint32_t LittleEndian(const std::string& bytes, std::size_t at) {
-  std::uint32_t value = 0;
-  for (int i = 3; i >= 0; --i) value = (value << 8) | static_cast<unsigned char>(bytes[at + i]);
-  return value;
-}
-
-TEST(HeadlessAudioTest, WavHoldsTheWholeTimelineWithItsSizesInTheHeader) {
-  std::string path = ::testing::TempDir() + "nl-headless.wav";
+TEST(HeadlessAudioTest, SoundSinkGetsTheWholeTimelineSilentUntilTheSoundOpens) {
   ConstantMixer mixer;
-  {
-    HeadlessHost host;
-    host.SetWavPath(path);
-    PresentFrames(host, 2);  // silent: no sound open yet
-    ASSERT_TRUE(host.OpenAudio(&ConstantMixer::Pull, &mixer));
-    PresentFrames(host, 8);
-    host.Finish(0);
-    host.Idle();  // nothing after the finish
-  }
-  std::ifstream in(path, std::ios::binary);
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  const std::uint32_t frames = 10 * 735;
-  ASSERT_EQ(bytes.size(), 44u + 4u * frames);
-  EXPECT_EQ(bytes.substr(0, 4), "RIFF");
-  EXPECT_EQ(LittleEndian(bytes, 4), bytes.size() - 8);
-  EXPECT_EQ(bytes.substr(8, 8), "WAVEfmt ");
-  EXPECT_EQ(LittleEndian(bytes, 24), 44100u);
-  EXPECT_EQ(LittleEndian(bytes, 28), 44100u * 4u);
-  EXPECT_EQ(LittleEndian(bytes, 32), (16u << 16) | 4u);  // block align 4, 16 bits
-  EXPECT_EQ(bytes.substr(36, 4), "data");
-  EXPECT_EQ(LittleEndian(bytes, 40), 4u * frames);
-  auto sampleAt = [&](std::uint32_t frame, int channel) {
-    std::size_t at = 44 + 4 * frame + 2 * channel;
-    return static_cast<std::int16_t>(static_cast<unsigned char>(bytes[at]) |
-                                     (static_cast<unsigned char>(bytes[at + 1]) << 8));
-  };
-  EXPECT_EQ(sampleAt(2 * 735 - 1, 0), 0);
-  EXPECT_EQ(sampleAt(2 * 735, 0), 16384);   // 0.5
-  EXPECT_EQ(sampleAt(2 * 735, 1), -32767);  // clipped from -2
-  EXPECT_EQ(sampleAt(frames - 1, 0), 16384);
-  std::remove(path.c_str());
+  HeadlessHost host;
+  std::vector<float> heard;
+  host.SetSoundSink([&](const float* interleaved, std::uint32_t frames) {
+    heard.insert(heard.end(), interleaved, interleaved + 2 * frames);
+  });
+  PresentFrames(host, 2);  // silent: no sound open yet
+  ASSERT_TRUE(host.OpenAudio(&ConstantMixer::Pull, &mixer));
+  PresentFrames(host, 8);
+  host.Finish(0);
+  host.Idle();  // nothing after the finish
+  const std::size_t frames = 10 * 735;
+  ASSERT_EQ(heard.size(), 2 * frames);
+  EXPECT_EQ(heard[2 * (2 * 735 - 1)], 0.0f);
+  EXPECT_EQ(heard[2 * (2 * 735)], 0.5f);
+  EXPECT_EQ(heard[2 * (2 * 735) + 1], -2.0f);
+  EXPECT_EQ(heard[2 * (frames - 1)], 0.5f);
 }
 
 class HeadlessTraceTest : public HeadlessTest {};

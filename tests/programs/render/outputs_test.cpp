@@ -183,6 +183,8 @@ enum class Target {
   Mp4,         // scratch/card.mp4
   WebM,        // scratch/card.webm
   FirstFrame,  // scratch/frames/000001.png
+  Wav,         // scratch/card.wav
+  WavOnFullDisk,
 };
 
 struct OutputFailure {
@@ -252,6 +254,15 @@ TEST_P(FailingOutput, IsNamedWithItsCauseAndLeavesNothing) {
       run.frames = scratch.Dir() / "frames";
       output = run.frames / "000001.png";
       break;
+    case Target::Wav:
+      output = scratch.Dir() / "card.wav";
+      run.wav = output;
+      break;
+    case Target::WavOnFullDisk:
+      output = scratch.Dir() / "full.wav";
+      fs::create_symlink("/dev/full", output);
+      run.wav = output;
+      break;
   }
   if (GetParam().hiddenEncoder != nullptr) {
     ::setenv("NOPALUM_HIDE_ENCODER", GetParam().hiddenEncoder, 1);
@@ -284,7 +295,10 @@ INSTANTIATE_TEST_SUITE_P(
         OutputFailure{"VideoWriteFailsMidRender", Target::Mp4, 1, "File too large", nullptr,
                       64 * 1024},
         OutputFailure{"FrameWriteFails", Target::FirstFrame, 1, "File too large", nullptr,
-                      8 * 1024}),
+                      8 * 1024},
+        OutputFailure{"WavOnFullDisk", Target::WavOnFullDisk, 1, "No space left on device"},
+        OutputFailure{"WavWriteFailsMidRender", Target::Wav, 1, "File too large", nullptr,
+                      64 * 1024}),
     [](const testing::TestParamInfo<OutputFailure>& info) { return info.param.name; });
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include "platform/audio/bass.h"
 #include "platform/diag/faults.h"
 #include "platform/host/headless/headless_host.h"
-#include "tests/platform/audio/audio_fixture.h"
+#include "tests/support/audio_fixture.h"
 
 namespace nl::test {
 namespace {
@@ -19,7 +19,7 @@ struct Call {
 };
 
 TEST(BassLibrary, EveryOperationFailsWithInitBeforeInit) {
-  const std::string xm = Fixture("tiny.xm"), mp3 = Fixture("tone_44100_stereo.mp3");
+  const std::string xm = SoundFixture("tiny.xm"), mp3 = SoundFixture("tone_44100_stereo.mp3");
   const Call calls[] = {
       {"Start", [] { return DWORD(BASS_Start()); }},
       {"Stop", [] { return DWORD(BASS_Stop()); }},
@@ -109,7 +109,7 @@ TEST(BassLibrary, StreamsThatCannotBeMadeGiveZeroAndTheirCode) {
     EXPECT_EQ(OpenStream(bad.fixture), 0u);
     EXPECT_EQ(BASS_ErrorGetCode(), bad.code);
   }
-  const std::string clip = Fixture("tone_44100_stereo.mp3");
+  const std::string clip = SoundFixture("tone_44100_stereo.mp3");
   EXPECT_EQ(BASS_StreamCreateFile(TRUE, clip.c_str(), 0, 0, 0), 0u);
   EXPECT_EQ(BASS_ErrorGetCode(), BASS_ERROR_ILLPARAM);
   EXPECT_EQ(BASS_StreamCreateFile(FALSE, nullptr, 0, 0, 0), 0u);
@@ -127,7 +127,7 @@ TEST(BassLibrary, MusicThatCannotBeLoadedGivesZeroAndItsCode) {
   };
   for (const BadFile& bad : cases) {
     SCOPED_TRACE(bad.fixture);
-    EXPECT_EQ(BASS_MusicLoad(FALSE, Fixture(bad.fixture).c_str(), 0, 0, 5), 0u);
+    EXPECT_EQ(BASS_MusicLoad(FALSE, SoundFixture(bad.fixture).c_str(), 0, 0, 5), 0u);
     EXPECT_EQ(BASS_ErrorGetCode(), bad.code);
   }
 }
@@ -147,7 +147,7 @@ TEST(BassLibrary, HandlesAreUniqueAndNeverComeBack) {
   HSTREAM oldStream = 0;
   {
     LibraryOn library(host);
-    seen.insert(BASS_MusicLoad(FALSE, Fixture("tiny.xm").c_str(), 0, 0, 5));
+    seen.insert(BASS_MusicLoad(FALSE, SoundFixture("tiny.xm").c_str(), 0, 0, 5));
     for (int i = 0; i < 18; ++i) seen.insert(OpenStream("tone_22050_mono.mp3"));
     oldStream = *seen.rbegin();
     EXPECT_EQ(seen.size(), 19u);
@@ -167,7 +167,7 @@ TEST(BassLibrary, HandlesAreUniqueAndNeverComeBack) {
 TEST(BassLibrary, PlayWantsAHandleOfItsOwnKind) {
   host::HeadlessHost host;
   LibraryOn library(host);
-  HMUSIC music = BASS_MusicLoad(FALSE, Fixture("tiny.xm").c_str(), 0, 0, 5);
+  HMUSIC music = BASS_MusicLoad(FALSE, SoundFixture("tiny.xm").c_str(), 0, 0, 5);
   HSTREAM stream = OpenStream("tone_44100_stereo.mp3");
   ASSERT_NE(music, 0u);
   ASSERT_NE(stream, 0u);

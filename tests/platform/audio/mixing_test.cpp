@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/audio/bass.h"
-#include "tests/platform/audio/audio_fixture.h"
+#include "tests/support/audio_fixture.h"
 #include "tests/support/case_name.h"
 #include "tests/support/recording_host.h"
 
@@ -115,8 +115,8 @@ TEST(Mixer, StoppedOutputIsSilentAndHoldsTheChannels) {
 TEST(Mixer, LoopingMusicKeepsSoundingPastItsEnd) {
   RecordingHost host;
   LibraryOn library(host);
-  HMUSIC music =
-      BASS_MusicLoad(FALSE, Fixture("tiny.xm").c_str(), 0, 0, BASS_MUSIC_RAMP | BASS_MUSIC_LOOP);
+  HMUSIC music = BASS_MusicLoad(FALSE, SoundFixture("tiny.xm").c_str(), 0, 0,
+                                BASS_MUSIC_RAMP | BASS_MUSIC_LOOP);
   ASSERT_TRUE(BASS_MusicPlay(music));
   host.Mix(2 * 44100);  // the module lasts 0.48 s
   host.Forget();
@@ -138,7 +138,7 @@ class MusicRamping : public testing::TestWithParam<Ramping> {};
 TEST_P(MusicRamping, NotesFadeInOnlyWhenAsked) {
   RecordingHost host;
   LibraryOn library(host);
-  HMUSIC music = BASS_MusicLoad(FALSE, Fixture("tiny.xm").c_str(), 0, 0, GetParam().flags);
+  HMUSIC music = BASS_MusicLoad(FALSE, SoundFixture("tiny.xm").c_str(), 0, 0, GetParam().flags);
   ASSERT_TRUE(BASS_MusicPlay(music));
   host.Mix(64);
   // The first note starts at once, on the flat top of its square wave.

@@ -10,7 +10,7 @@
 #include "platform/audio/bass.h"
 #include "platform/audio/mp3_stream.h"
 #include "platform/host/headless/headless_host.h"
-#include "tests/platform/audio/audio_fixture.h"
+#include "tests/support/audio_fixture.h"
 #include "tests/support/case_name.h"
 #include "tests/support/recording_host.h"
 
@@ -140,7 +140,7 @@ TEST(ClipInVirtualTime, HoldsItsDecoderOnlyWhileItPlays) {
 TEST(MusicInVirtualTime, AShortenedModuleLoadsAsFarAsItGoesOrNotAtAll) {
   host::HeadlessHost host;
   LibraryOn library(host);
-  HMUSIC music = BASS_MusicLoad(FALSE, Fixture("truncated.xm").c_str(), 0, 0, 5);
+  HMUSIC music = BASS_MusicLoad(FALSE, SoundFixture("truncated.xm").c_str(), 0, 0, 5);
   if (music == 0) {
     EXPECT_EQ(BASS_ErrorGetCode(), BASS_ERROR_FILEFORM);
     return;
@@ -163,7 +163,7 @@ class MusicInVirtualTime : public testing::TestWithParam<Music> {};
 TEST_P(MusicInVirtualTime, LoopsOnlyWhenAsked) {
   host::HeadlessHost host;
   LibraryOn library(host);
-  HMUSIC music = BASS_MusicLoad(FALSE, Fixture("tiny.xm").c_str(), 0, 0, GetParam().flags);
+  HMUSIC music = BASS_MusicLoad(FALSE, SoundFixture("tiny.xm").c_str(), 0, 0, GetParam().flags);
   ASSERT_NE(music, 0u);
   ASSERT_TRUE(BASS_MusicPlay(music));
   PollFor(host, music, 2 * 44100);

@@ -10,7 +10,7 @@
 
 #include "platform/audio/bass.h"
 #include "platform/audio/mp3_start.h"
-#include "tests/platform/audio/audio_fixture.h"
+#include "tests/support/audio_fixture.h"
 #include "tests/support/recording_host.h"
 
 namespace nl::test {
@@ -39,12 +39,12 @@ const std::string kCard = NL_SOURCE_DIR "/card/";
 INSTANTIATE_TEST_SUITE_P(
     Files, NotAudioUnderAClipName,
     testing::Values(NotAudio{"the card's music module", kCard + "Music/goiter.xm"},
-                    NotAudio{"a small module", Fixture("tiny.xm")},
+                    NotAudio{"a small module", SoundFixture("tiny.xm")},
                     NotAudio{"a PNG picture", kCard + "Artworks/vd-nopalum-1erp-01.png"},
                     NotAudio{"a JPEG picture", kCard + "Artworks/bonanniv.jpg"},
-                    NotAudio{"a WAV file", Fixture("wave.mp3")},
-                    NotAudio{"random bytes", Fixture("random.mp3")},
-                    NotAudio{"text", Fixture("garbage.mp3")}));
+                    NotAudio{"a WAV file", SoundFixture("wave.mp3")},
+                    NotAudio{"random bytes", SoundFixture("random.mp3")},
+                    NotAudio{"text", SoundFixture("garbage.mp3")}));
 
 struct OddStream {
   const char* fixture;

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/platform/headless_fixture.h"
+#include "tests/support/headless_fixture.h"
 
 namespace {
 
@@ -136,7 +136,7 @@ TEST(HeadlessAudioTest, SoundSinkGetsTheWholeTimelineSilentUntilTheSoundOpens) {
   EXPECT_EQ(heard[2 * (frames - 1)], 0.5f);
 }
 
-class HeadlessTraceTest : public HeadlessTest {};
+class HeadlessTraceTest : public nl::test::HeadlessHostTest {};
 
 TEST_F(HeadlessTraceTest, FramesMessageBoxesAndExitAreTraced) {
   std::FILE* trace = std::tmpfile();

@@ -12,8 +12,8 @@
 
 #include "platform/runtime/runtime.h"
 #include "platform/runtime/whole_file.h"
-#include "tests/platform/headless_fixture.h"
 #include "tests/support/card_files.h"
+#include "tests/support/headless_fixture.h"
 
 namespace {
 
@@ -180,7 +180,7 @@ TEST_F(WholeFileTest, ReadsWithinTheLimitAndRefusesBeyondIt) {
   }
 }
 
-class ClockTest : public HeadlessTest {};
+class ClockTest : public nl::test::HeadlessHostTest {};
 
 TEST_F(ClockTest, ReadsWithNoFrameBetweenLetOneMillisecondPass) {
   std::uint32_t pixel = 0;

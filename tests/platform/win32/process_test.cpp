@@ -5,7 +5,7 @@
 #include "platform/runtime/runtime.h"
 #include "platform/win32/process.h"
 #include "platform/win32/win32.h"
-#include "tests/platform/headless_fixture.h"
+#include "tests/support/headless_fixture.h"
 
 int WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine, int nCmdShow) {
   bool asWindowsStartsIt = hInstance == nullptr && hPrevInstance == nullptr &&
@@ -16,7 +16,7 @@ int WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine, int n
 
 namespace {
 
-class ProcessTest : public HeadlessTest {};
+class ProcessTest : public nl::test::HeadlessHostTest {};
 
 TEST_F(ProcessTest, WinMainResultIsTheExitCodeAfterTheHostFinished) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "platform/win32/win32.h"
-#include "tests/platform/headless_fixture.h"
+#include "tests/support/headless_fixture.h"
 
 namespace {
 
@@ -37,10 +37,10 @@ std::vector<UINT> MessagesTo(HWND hwnd) {
   return messages;
 }
 
-class WindowsTest : public HeadlessTest {
+class WindowsTest : public nl::test::HeadlessHostTest {
  protected:
   void SetUp() override {
-    HeadlessTest::SetUp();
+    nl::test::HeadlessHostTest::SetUp();
     received.clear();
     quitOnEscape = false;
     refuseCreation = false;

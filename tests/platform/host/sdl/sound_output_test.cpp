@@ -7,7 +7,7 @@
 
 #include "platform/audio/bass.h"
 #include "platform/host/sdl/sdl_host.h"
-#include "tests/platform/audio/audio_fixture.h"
+#include "tests/support/audio_fixture.h"
 
 namespace nl::test {
 namespace {
@@ -39,7 +39,7 @@ TEST_F(SdlOutput, AClipPlaysToItsEndOnTheSoundThread) {
   Start("dummy");
   ASSERT_TRUE(BASS_Init(0, 44100, BASS_DEVICE_NOSYNC, nullptr));
   ASSERT_TRUE(BASS_Start());
-  HMUSIC music = BASS_MusicLoad(FALSE, Fixture("tiny.xm").c_str(), 0, 0, 5);
+  HMUSIC music = BASS_MusicLoad(FALSE, SoundFixture("tiny.xm").c_str(), 0, 0, 5);
   HSTREAM clip = OpenStream("tone_22050_mono.mp3");
   ASSERT_TRUE(BASS_MusicPlay(music));
   ASSERT_TRUE(BASS_StreamPlay(clip, FALSE, 0));

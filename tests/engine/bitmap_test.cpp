@@ -8,7 +8,7 @@
 #include "engine/error.h"
 #include "engine/sprite.h"
 #include "platform/diag/faults.h"
-#include "tests/image/pixel_checks.h"
+#include "tests/engine/pixel_checks.h"
 #include "tests/support/case_name.h"
 #include "tests/support/image_fixture.h"
 

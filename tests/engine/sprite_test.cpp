@@ -11,8 +11,8 @@
 #include "engine/sprite.h"
 #include "platform/diag/faults.h"
 #include "platform/host/host.h"
-#include "tests/image/fixture_images.h"
-#include "tests/image/pixel_checks.h"
+#include "programs/media/png_writer.h"
+#include "tests/engine/pixel_checks.h"
 #include "tests/support/image_fixture.h"
 
 namespace nl::test {
@@ -41,7 +41,7 @@ class SpriteTest : public ImageTest {
   // A PNG file of one colour, or of the position pattern when colour is absent.
   std::string WriteFrame(const std::string& name, int width, int height,
                          std::optional<std::uint32_t> colour) {
-    PngPicture spec;
+    media::PngPicture spec;
     spec.width = width;
     spec.height = height;
     spec.colorType = PNG_COLOR_TYPE_RGB;
@@ -52,7 +52,7 @@ class SpriteTest : public ImageTest {
       }
     }
     const std::string path = TempPath(name);
-    WriteFile(path, EncodePng(spec));
+    WriteFile(path, media::EncodePng(spec));
     return path;
   }
 

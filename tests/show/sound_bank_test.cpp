@@ -15,7 +15,7 @@
 #include "platform/diag/faults.h"
 #include "platform/diag/trace.h"
 #include "platform/host/headless/headless_host.h"
-#include "tests/platform/audio/audio_fixture.h"
+#include "tests/support/audio_fixture.h"
 #include "tests/support/card_files.h"
 
 namespace nl::test {
@@ -63,9 +63,9 @@ class SoundBank : public testing::Test {
     fs::remove_all(dir_);
     fs::create_directories(dir_ / "Sfx");
     fs::create_directories(dir_ / "Music");
-    fs::copy_file(Fixture("tiny.xm"), dir_ / "Music" / "goiter.xm");
+    fs::copy_file(SoundFixture("tiny.xm"), dir_ / "Music" / "goiter.xm");
     for (const BankClip& clip : kBank) {
-      fs::copy_file(Fixture("tone_22050_mono.mp3"), dir_ / "Sfx" / clip.file);
+      fs::copy_file(SoundFixture("tone_22050_mono.mp3"), dir_ / "Sfx" / clip.file);
       *clip.handle = 0;
     }
     previousDir_ = fs::current_path();
@@ -156,7 +156,7 @@ TEST_F(SoundBank, OutOfMemoryOnTheFirstClipStopsTheShowWithPouet2) {
 }
 
 TEST_F(SoundBank, AFirstClipThatIsNotAudioIsPassedOverSilently) {
-  fs::copy_file(Fixture("garbage.mp3"), dir_ / "Sfx" / kBank[0].file,
+  fs::copy_file(SoundFixture("garbage.mp3"), dir_ / "Sfx" / kBank[0].file,
                 fs::copy_options::overwrite_existing);
   EXPECT_EQ(CreateBank(), "");
   EXPECT_EQ(sfx01, 0u);

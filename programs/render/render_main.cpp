@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <charconv>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -29,6 +30,7 @@
 #include "programs/media/png_frames.h"
 #include "programs/media/video_writer.h"
 #include "programs/media/wav_writer.h"
+#include "programs/render/interruption.h"
 #include "programs/render/progress_line.h"
 #include "programs/render/show_watcher.h"
 
@@ -51,6 +53,7 @@ constexpr const char* kUsage =
     "                      audio library error (BASS_ERROR_FILEOPEN)\n"
     "  --no-audio          no usable sound device\n"
     "Without --escape-at-ms the render ends by itself one second after the closing song.\n"
+    "Interrupted (SIGINT, SIGTERM), it completes the files as they are and says where they end.\n"
     "Exit code: the show's own; 1 when an output cannot be written; 2 for a mistake here.\n";
 
 constexpr int kScreenWidth = 640, kScreenHeight = 480;
@@ -164,6 +167,30 @@ struct Outputs {
   std::exit(1);
 }
 
+// Completes the sound and video files: they end where the show is now.
+void FinishOutputs(Outputs& outputs) {
+  if (outputs.wav && !outputs.wav->Finish()) OutputFailed(outputs, outputs.wav->Problem());
+  if (outputs.video && !outputs.video->Finish()) OutputFailed(outputs, outputs.video->Problem());
+}
+
+// After SIGINT or SIGTERM: the files are completed as a shorter export, which is said, and the
+// process ends by the same signal.
+void EndIfInterrupted(const Options& options, Outputs& outputs, nl::render::ProgressLine& progress,
+                      std::uint32_t showMs) {
+  const int signal = nl::render::InterruptingSignal();
+  if (signal == 0) return;
+  progress.Finish();
+  FinishOutputs(outputs);
+  std::string kept;
+  for (const std::string* file : {&options.wav, &options.video, &options.frames}) {
+    if (!file->empty()) kept += (kept.empty() ? "" : ", ") + *file;
+  }
+  std::fprintf(stderr, "nopalum-render: interrupted (%s) at %.2f s of the show%s%s\n",
+               signal == SIGINT ? "SIGINT" : "SIGTERM", showMs / 1000.0,
+               kept.empty() ? "" : "; ends there: ", kept.c_str());
+  nl::render::EndBySignal(signal);
+}
+
 // Opens everything the options name before the show starts, so that a mistake is reported at
 // once and not after minutes of rendering.
 void Prepare(const Options& options, nl::host::HeadlessHost& host, Outputs& outputs) {
@@ -200,6 +227,8 @@ void Prepare(const Options& options, nl::host::HeadlessHost& host, Outputs& outp
     nl::diag::TraceTo(trace);  // closed when the process ends
   }
   if (::chdir(options.card.c_str()) != 0) {
+    outputs.video.reset();
+    outputs.wav.reset();
     Usage(("cannot enter the card " + options.card + ": " + std::strerror(errno)).c_str());
   }
 }
@@ -210,6 +239,7 @@ void Connect(const Options& options, nl::host::HeadlessHost& host, Outputs& outp
              nl::render::ShowWatcher& watcher, nl::render::ProgressLine& progress) {
   const bool escapeAtTheEnd = options.escapesMs.empty();
   host.SetFrameSink([&, escapeAtTheEnd](const nl::host::HeadlessHost::Frame& frame) {
+    EndIfInterrupted(options, outputs, progress, frame.ms);
     if (outputs.frames && !outputs.frames->Write(frame.number, frame.pixels, frame.width,
                                                  frame.height, frame.pitchBytes)) {
       OutputFailed(outputs, outputs.frames->Problem());
@@ -226,6 +256,7 @@ void Connect(const Options& options, nl::host::HeadlessHost& host, Outputs& outp
   });
   if (outputs.wav || outputs.video) {
     host.SetSoundSink([&](const float* interleaved, std::uint32_t frames) {
+      EndIfInterrupted(options, outputs, progress, host.NowMs());
       if (outputs.wav && !outputs.wav->AddSound(interleaved, frames)) {
         OutputFailed(outputs, outputs.wav->Problem());
       }
@@ -236,8 +267,7 @@ void Connect(const Options& options, nl::host::HeadlessHost& host, Outputs& outp
   }
   host.SetFinishSink([&](int) {
     progress.Finish();
-    if (outputs.wav && !outputs.wav->Finish()) OutputFailed(outputs, outputs.wav->Problem());
-    if (outputs.video && !outputs.video->Finish()) OutputFailed(outputs, outputs.video->Problem());
+    FinishOutputs(outputs);
   });
 }
 
@@ -245,6 +275,7 @@ void Connect(const Options& options, nl::host::HeadlessHost& host, Outputs& outp
 
 int main(int argc, char** argv) {
   Options options = ParseOptions(argc, argv);
+  nl::render::WatchForInterruption();
   nl::host::HeadlessHost host;
   Outputs outputs;
   Prepare(options, host, outputs);

@@ -1,11 +1,13 @@
 // nopalum-render's outputs on short runs: a video cut by Escape, videos at --scale 2 and 3, the
-// PNG frames of the first two seconds (repeated pictures linked), and every way an output can
-// fail (an encoder missing from the installed libraries among them): its message, its exit code
-// and nothing left behind that looks complete.
+// PNG frames of the first two seconds (repeated pictures linked), an export interrupted by a
+// signal, and every way an output can fail (an encoder missing from the installed libraries
+// among them): its message, its exit code and nothing left behind that looks complete.
 #include <gtest/gtest.h>
 #include <png.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <csignal>
@@ -14,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/programs/render/media_probe.h"
@@ -174,6 +177,91 @@ TEST(RenderProgress, IsOneLineOnATerminalUnlessQuiet) {
   EXPECT_NE(shown.find("x real time"), std::string::npos) << shown;
   EXPECT_EQ(OnATerminal("--quiet").find("beat"), std::string::npos);
 }
+
+// A render of the whole show with a video and a sound file, stopped by `signal` once it is a few
+// seconds in (its trace has grown past 64 KiB): what it said, and how it ended.
+struct Stopped {
+  bool killedBySignal = false;
+  int signal = 0;
+  std::string errors;
+};
+
+Stopped RenderStoppedBy(int signal, const fs::path& dir, const fs::path& video,
+                        const fs::path& wav) {
+  const fs::path trace = dir / "trace.jsonl", errors = dir / "stderr.txt";
+  pid_t child = ::fork();
+  if (child == 0) {
+    if (std::freopen(errors.c_str(), "w", stderr) == nullptr) ::_exit(126);
+    ::execl(NL_RENDER_PATH, NL_RENDER_PATH, "--trace", trace.c_str(), "--video", video.c_str(),
+            "--wav", wav.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  Stopped stopped;
+  int status = 0;
+  while (::waitpid(child, &status, WNOHANG) == 0) {
+    std::error_code noFileYet;
+    const std::uintmax_t traced = fs::file_size(trace, noFileYet);
+    if (!noFileYet && traced >= 64 * 1024) {
+      ::kill(child, signal);
+      ::waitpid(child, &status, 0);
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  stopped.killedBySignal = WIFSIGNALED(status);
+  stopped.signal = stopped.killedBySignal ? WTERMSIG(status) : 0;
+  std::ifstream in(errors);
+  stopped.errors.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return stopped;
+}
+
+struct Interruption {
+  const char* name;
+  int signal;
+  const char* signalName;
+  const char* video;
+};
+
+std::ostream& operator<<(std::ostream& out, const Interruption& c) {
+  return out << c.name;
+}
+
+class InterruptedExport : public testing::TestWithParam<Interruption> {};
+
+// The files end where the show was when the signal came, both complete: the video's index is
+// written (a player opens it) and the WAV header holds the size of its sound.
+TEST_P(InterruptedExport, CompletesTheFilesAsAShorterExportAndSaysSo) {
+  ScratchDir scratch;
+  const fs::path video = scratch.Dir() / GetParam().video, wav = scratch.Dir() / "cut.wav";
+  Stopped stopped = RenderStoppedBy(GetParam().signal, scratch.Dir(), video, wav);
+  EXPECT_TRUE(stopped.killedBySignal) << stopped.errors;
+  EXPECT_EQ(stopped.signal, GetParam().signal);
+  EXPECT_NE(stopped.errors.find(std::string("interrupted (") + GetParam().signalName + ")"),
+            std::string::npos)
+      << stopped.errors;
+  EXPECT_NE(stopped.errors.find(video.string()), std::string::npos) << stopped.errors;
+
+  std::ifstream in(wav, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_GT(bytes.size(), 44u);
+  std::uint32_t dataBytes = 0;
+  std::memcpy(&dataBytes, bytes.data() + 40, 4);
+  EXPECT_EQ(dataBytes, bytes.size() - 44);
+  const double wavSeconds = static_cast<double>(dataBytes) / 4 / 44100;
+  EXPECT_GT(wavSeconds, 1.0);
+
+  std::vector<StreamInfo> streams = ProbeStreams(video);
+  ASSERT_EQ(streams.size(), 2u) << "the video does not open";
+  const StreamInfo& picture = streams[0].type == "video" ? streams[0] : streams[1];
+  EXPECT_NEAR(static_cast<double>(picture.packets) / 60, wavSeconds, 2.0 / 60);
+  EXPECT_NEAR(static_cast<double>(DecodeSound(video).size()) / 2 / 44100, wavSeconds, 2.0 / 60);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Render, InterruptedExport,
+    testing::Values(Interruption{"SigintMp4", SIGINT, "SIGINT", "cut.mp4"},
+                    Interruption{"SigtermWebm", SIGTERM, "SIGTERM", "cut.webm"}),
+    [](const testing::TestParamInfo<Interruption>& info) { return info.param.name; });
 
 enum class Target {
   FolderIsAFile,

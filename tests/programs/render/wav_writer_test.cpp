@@ -122,8 +122,8 @@ TEST_F(WavWriterTest, FolderThatIsAFileIsRefusedAtOnce) {
   std::ofstream(dir_ / "blocker") << "a file";
   std::string problem;
   EXPECT_FALSE(WavWriter::Open((dir_ / "blocker" / "mix.wav").string(), problem));
-  EXPECT_EQ(problem, "cannot write " + (dir_ / "blocker" / "mix.wav").string() +
-                         ": Not a directory");
+  EXPECT_EQ(problem,
+            "cannot write " + (dir_ / "blocker" / "mix.wav").string() + ": Not a directory");
 }
 
 }  // namespace

@@ -23,7 +23,8 @@ PREFIX ?= /usr/local
 RUN_DEPS    = cmake make g++ pkg-config \
               libsdl2-dev libjpeg62-turbo-dev libpng-dev zlib1g-dev libopenmpt-dev libmpg123-dev \
               xfonts-base libavformat-dev libavcodec-dev libswscale-dev libswresample-dev \
-              libavutil-dev
+              libavutil-dev libfreetype-dev libharfbuzz-dev libfribidi-dev fonts-comfortaa \
+              fonts-noto-core
 FORMAT_DEPS = git clang-format
 TEST_DEPS   = clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev libpixman-1-dev \
               xvfb xauth xdotool x11-utils imagemagick openmpt123 ffmpeg $(FORMAT_DEPS)

@@ -1,0 +1,44 @@
+// The card's fonts, read once from the fonts folders: for each role (card_layout.h) a chain of
+// faces in the order they are tried for a character.
+//
+// Contract: Open looks each font file of the layout table up by name in the folders, in order,
+// and reads it whole; a file found in none of them, or that FreeType or HarfBuzz cannot read,
+// is a GreetingError naming it. Installed, the folder is share/nopalum/fonts; a build points at
+// Debian's /usr/share/fonts/truetype/{comfortaa,noto}.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <span>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "programs/greeting/card_layout.h"
+#include "programs/greeting/greeting_error.h"
+
+namespace nl::greeting {
+
+struct Face;  // face.h
+
+// The folders of a list separated by colons, as the build gives its default (CMake:
+// NL_GREETING_FONT_DIRS).
+std::vector<std::filesystem::path> FolderList(std::string_view colonSeparated);
+
+class FontSet {
+ public:
+  static std::variant<FontSet, GreetingError> Open(std::span<const std::filesystem::path> folders);
+
+  FontSet(FontSet&&) noexcept;
+  FontSet& operator=(FontSet&&) noexcept;
+  ~FontSet();
+
+  std::span<const Face* const> Chain(FontRole role) const;
+
+ private:
+  struct Faces;
+  explicit FontSet(std::unique_ptr<Faces> faces);
+  std::unique_ptr<Faces> faces_;
+};
+
+}  // namespace nl::greeting

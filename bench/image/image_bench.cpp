@@ -13,9 +13,8 @@
 #include "engine/display.h"
 #include "engine/sprite.h"
 #include "platform/host/headless/headless_host.h"
+#include "tests/support/reference_jpeg.h"
 
-// After the Windows types, which jmorecfg.h would otherwise redefine.
-#include <jpeglib.h>
 #include <png.h>
 
 namespace {
@@ -58,27 +57,6 @@ void BM_LoadIntoSurfaces(benchmark::State& state) {
   nl::host::Install(nullptr);
 }
 
-std::vector<unsigned char> DecodeJpegAlone(const std::string& path) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  jpeg_decompress_struct cinfo;
-  jpeg_error_mgr err;
-  cinfo.err = jpeg_std_error(&err);
-  jpeg_create_decompress(&cinfo);
-  jpeg_stdio_src(&cinfo, file);
-  jpeg_read_header(&cinfo, TRUE);
-  jpeg_start_decompress(&cinfo);
-  const std::size_t rowBytes = static_cast<std::size_t>(cinfo.output_width) * 3;
-  std::vector<unsigned char> pixels(rowBytes * cinfo.output_height);
-  while (cinfo.output_scanline < cinfo.output_height) {
-    JSAMPROW row = pixels.data() + cinfo.output_scanline * rowBytes;
-    jpeg_read_scanlines(&cinfo, &row, 1);
-  }
-  jpeg_finish_decompress(&cinfo);
-  jpeg_destroy_decompress(&cinfo);
-  std::fclose(file);
-  return pixels;
-}
-
 // The same transforms as the loader asks for, into one block of rows.
 std::vector<png_byte> DecodePngAlone(const std::string& path) {
   std::vector<png_byte> pixels;
@@ -111,7 +89,7 @@ void BM_DecodeAlone(benchmark::State& state) {
   const PictureSet set = CardPictures();
   for (auto _ : state) {
     for (const std::string& path : set.jpegs)
-      benchmark::DoNotOptimize(DecodeJpegAlone(path).data());
+      benchmark::DoNotOptimize(nl::test::ReferenceDecodeJpeg(path).samples.data());
     for (const std::string& path : set.pngs) benchmark::DoNotOptimize(DecodePngAlone(path).data());
   }
   state.counters["files"] = static_cast<double>(set.jpegs.size() + set.pngs.size());

@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <thread>
 #include <utility>
 
 #include "platform/audio/mp3_start.h"
@@ -20,7 +19,7 @@ constexpr std::uint32_t kStartFrames = 8192;  // what Start decodes before the c
 constexpr std::uint32_t kRampFrames = 64;     // opening and closing ramp, about 1.5 ms
 constexpr int kStuckBlocks = 8;  // blocks in a row without output before giving up on a file
 
-std::atomic<std::int64_t> decodeDelayUs{0};
+std::atomic<void (*)()> beforeDecode{nullptr};
 std::atomic<int> decodersOpen{0};
 
 // Reads up to `size` bytes at `offset` without moving the file's position; how many it read.
@@ -84,8 +83,8 @@ std::unique_ptr<Mp3Stream> Mp3Stream::Open(std::FILE* file, bool exactLength, Op
   return stream;
 }
 
-void Mp3Stream::SetDecodeDelay(std::chrono::microseconds delay) {
-  decodeDelayUs = delay.count();
+void Mp3Stream::SetBeforeDecode(void (*hook)()) {
+  beforeDecode = hook;
 }
 
 int Mp3Stream::DecodersOpen() {
@@ -211,9 +210,7 @@ void Mp3Stream::Fill(std::uint32_t frames) {
 }
 
 void Mp3Stream::DecodeBlock() {
-  if (auto delay = decodeDelayUs.load(); delay > 0) {
-    std::this_thread::sleep_for(std::chrono::microseconds(delay));
-  }
+  if (auto hook = beforeDecode.load()) hook();
   std::size_t bytes = 0;
   int result = mpg123_read(decoder_, decoded_.data(), decoded_.size() * sizeof(float), &bytes);
   auto frames = static_cast<std::uint32_t>(bytes / (sizeof(float) * channels_));

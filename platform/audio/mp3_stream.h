@@ -11,7 +11,6 @@
 #pragma once
 
 #include <atomic>
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -40,8 +39,9 @@ class Mp3Stream final : public Source {
   void Release() override;
   bool MixInto(float* mix, std::uint32_t frames) override;
 
-  // For tests: every block decoded from now on first waits this long (a slow disk or decoder).
-  static void SetDecodeDelay(std::chrono::microseconds delay);
+  // For tests: `hook` runs before every block decoded from now on, on the thread that decodes it
+  // (a slow disk or decoder, or one the test holds); null for none.
+  static void SetBeforeDecode(void (*hook)());
   // For tests: how many clips of the process hold a decoder now.
   static int DecodersOpen();
 

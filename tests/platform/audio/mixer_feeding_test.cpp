@@ -5,7 +5,8 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
+#include <filesystem>
+#include <iterator>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -59,15 +60,22 @@ class CountingSource final : public audio::Source {
   std::atomic<bool> calledFromElsewhere_{false};
 };
 
+// The threads of this process now.
+std::size_t ThreadCount() {
+  const std::filesystem::directory_iterator tasks("/proc/self/task");
+  return static_cast<std::size_t>(std::distance(begin(tasks), end(tasks)));
+}
+
 TEST(MixerFeedingOnPull, PullsAloneDecodeMixAndReleaseTheStream) {
+  const std::size_t threadsBefore = ThreadCount();
   audio::Mixer mixer(audio::Feeding::OnPull);
+  // No feeder thread that could decode ahead.
+  EXPECT_EQ(ThreadCount(), threadsBefore);
   auto owned = std::make_unique<CountingSource>();
   CountingSource& source = *owned;
   std::uint32_t handle = mixer.Add(std::move(owned), audio::ChannelKind::Stream);
   ASSERT_NE(handle, 0u);
   ASSERT_TRUE(mixer.Play(handle, audio::ChannelKind::Stream));
-  // A feeder thread would have decoded ahead by now.
-  std::this_thread::sleep_for(std::chrono::milliseconds(40));
 
   std::vector<float> mixed;
   std::vector<float> block(2 * kBlock);

@@ -1,11 +1,13 @@
 // The sound callback with a feeder that is slow to decode: on the sound thread it never waits for
-// a decode (a late stream falls silent instead), and in virtual time the clip keeps its exact
-// length and its exact samples.
+// a decode (a late stream falls silent instead; shown with a decode held until the test lets it
+// go), and in virtual time the clip keeps its exact length and its exact samples.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -18,34 +20,60 @@
 namespace nl::test {
 namespace {
 
-using std::chrono::milliseconds;
-using Clock = std::chrono::steady_clock;
-
-// Every block the library decodes takes this much longer for the length of a test.
-class SlowDecoding {
+// For the length of a test, every block the library decodes first runs `hook` (one at a time).
+class BeforeEachDecode {
  public:
-  explicit SlowDecoding(std::chrono::microseconds delay) {
-    audio::Mp3Stream::SetDecodeDelay(delay);
-  }
-  ~SlowDecoding() { audio::Mp3Stream::SetDecodeDelay({}); }
-  SlowDecoding(const SlowDecoding&) = delete;
-  SlowDecoding& operator=(const SlowDecoding&) = delete;
+  explicit BeforeEachDecode(void (*hook)()) { audio::Mp3Stream::SetBeforeDecode(hook); }
+  ~BeforeEachDecode() { audio::Mp3Stream::SetBeforeDecode(nullptr); }
+  BeforeEachDecode(const BeforeEachDecode&) = delete;
+  BeforeEachDecode& operator=(const BeforeEachDecode&) = delete;
 };
 
-// A sound device whose own thread pulls a block every block's duration, as a real one does, and
-// keeps the longest time one pull took.
+void DecodeSlowly() {
+  std::this_thread::sleep_for(std::chrono::milliseconds(3));
+}
+
+// While closed, every decode on a thread other than the test's (the feeder's) waits here. Static,
+// so that a decode let go late never outlives it.
+struct DecodeGate {
+  std::mutex lock;
+  std::condition_variable opened;
+  bool open = true;
+  std::thread::id tester;
+  std::atomic<int> holding{0};  // decodes waiting now
+} gate;
+
+void WaitAtTheGate() {
+  if (std::this_thread::get_id() == gate.tester) return;
+  ++gate.holding;
+  std::unique_lock guard(gate.lock);
+  gate.opened.wait(guard, [] { return gate.open; });
+  --gate.holding;
+}
+
+void SetGate(bool open) {
+  {
+    std::lock_guard guard(gate.lock);
+    gate.open = open;
+    gate.tester = std::this_thread::get_id();
+  }
+  gate.opened.notify_all();
+}
+
+// A sound device whose own thread pulls a block every block's duration, as a real one does.
 class SoundThreadHost final : public PullHost {
  public:
   static constexpr std::uint32_t kBlock = 1024;
 
+  ~SoundThreadHost() override {
+    if (thread_.joinable()) StopPulling();
+  }
   void StartPulling() {
     thread_ = std::thread([this] {
       std::vector<float> block(kBlock * 2);
-      auto next = Clock::now();
+      auto next = std::chrono::steady_clock::now();
       while (!stop_) {
-        auto start = Clock::now();
         Pull(block.data(), kBlock);
-        longest_ = std::max(longest_, Clock::now() - start);
         ++pulls_;
         next += std::chrono::microseconds(kBlock * 1000000 / 44100);
         std::this_thread::sleep_until(next);
@@ -56,40 +84,50 @@ class SoundThreadHost final : public PullHost {
     stop_ = true;
     thread_.join();
   }
-  Clock::duration Longest() const { return longest_; }
   int Pulls() const { return pulls_; }
 
  private:
   std::thread thread_;
   std::atomic<bool> stop_{false};
-  Clock::duration longest_{};  // read after StopPulling
   std::atomic<int> pulls_{0};
 };
 
+// Polls `done` every millisecond for up to 30 s (a guard against a hang, not a measure); whether it
+// came true.
+bool PollUntil(const std::function<bool()>& done) {
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > giveUp) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
+
 TEST(SlowFeeder, TheSoundThreadNeverWaitsForADecode) {
-  constexpr milliseconds kDelay(60);
   SoundThreadHost host;
   LibraryOn library(host);
   HSTREAM clip = OpenStream("tone_44100_stereo.mp3");
   ASSERT_NE(clip, 0u);
-  SlowDecoding slow(kDelay);
+  BeforeEachDecode held(&WaitAtTheGate);
+  SetGate(false);
+  // Starting decodes the clip's first stretch on this thread; the feeder's next decode waits at
+  // the gate, holding the stream's decode lock.
   ASSERT_TRUE(BASS_StreamPlay(clip, FALSE, 0));
   host.StartPulling();
-  auto giveUp = Clock::now() + std::chrono::seconds(30);
-  while (BASS_ChannelIsActive(clip) == BASS_ACTIVE_PLAYING && Clock::now() < giveUp) {
-    std::this_thread::sleep_for(milliseconds(1));
-  }
+  // The sound thread pulls on past the stretch that was decoded: more blocks than the whole clip
+  // holds, silent where its sound is not ready, while the clip has not ended.
+  const int clipBlocks = static_cast<int>(kToneFrames / SoundThreadHost::kBlock) + 1;
+  EXPECT_TRUE(PollUntil([&] { return gate.holding > 0 && host.Pulls() > clipBlocks; }))
+      << "the sound thread stopped after " << host.Pulls() << " pulls behind a held decode";
+  EXPECT_EQ(BASS_ChannelIsActive(clip), BASS_ACTIVE_PLAYING);
+  SetGate(true);
+  EXPECT_TRUE(PollUntil([&] { return BASS_ChannelIsActive(clip) == BASS_ACTIVE_STOPPED; }))
+      << "the clip never ended once its decodes went on";
   host.StopPulling();
-  EXPECT_EQ(BASS_ChannelIsActive(clip), BASS_ACTIVE_STOPPED);
-  // The feeder (a block per 60 ms, about 19 ms of sound) fell behind: the clip took more blocks
-  // than it holds, with silence where its sound was not ready.
-  EXPECT_GT(host.Pulls(), static_cast<int>(kToneFrames / SoundThreadHost::kBlock) + 1);
-  // A pull that waited behind a decode would take the whole delay.
-  EXPECT_LT(host.Longest(), kDelay / 4);
 }
 
-std::vector<float> MixWholeClip(std::chrono::microseconds delay) {
-  SlowDecoding slow(delay);
+std::vector<float> MixWholeClip(bool slowly) {
+  BeforeEachDecode slow(slowly ? &DecodeSlowly : nullptr);
   RecordingHost host;
   LibraryOn library(host);
   HSTREAM clip = OpenStream("tone_22050_mono.mp3");
@@ -102,13 +140,13 @@ std::vector<float> MixWholeClip(std::chrono::microseconds delay) {
 }
 
 TEST(SlowFeeder, PulledInLockstepTheClipKeepsItsLengthAndItsSamples) {
-  std::vector<float> slow = MixWholeClip(milliseconds(3));
-  std::vector<float> fast = MixWholeClip({});
+  std::vector<float> slow = MixWholeClip(true);
+  std::vector<float> fast = MixWholeClip(false);
   EXPECT_TRUE(slow == fast);
 }
 
 TEST(SlowFeeder, InVirtualTimeTheClipIsActiveForItsLength) {
-  SlowDecoding slow(milliseconds(3));
+  BeforeEachDecode slow(&DecodeSlowly);
   host::HeadlessHost host;
   LibraryOn library(host);
   HSTREAM clip = OpenStream("tone_44100_stereo.mp3");

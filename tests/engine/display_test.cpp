@@ -20,11 +20,39 @@ using nl::ddraw::Device3DObject;
 using nl::ddraw::Self;
 using nl::ddraw::SurfaceObject;
 
+// Bits of the Engine flags that Init never looks at.
+constexpr DWORD kUnusedLowBits = 0x01 | 0x02 | 0x10;
+constexpr DWORD kUnusedHighBits = 0xFFFFFF00;
+
+// The Engine flags as the names of their bits ("FullScreen+Hal"), "NoFlags" for none.
 std::string FlagsName(DWORD flags) {
-  char name[24];
-  std::snprintf(name, sizeof(name), "Flags0x%X", flags);
-  return name;
+  static constexpr struct {
+    DWORD bit;
+    const char* name;
+  } kBits[] = {{QN_FULLSCREEN, "FullScreen"},
+               {QN_SHOWFPS, "ShowFps"},
+               {QN_RGBDEVICE, "Rgb"},
+               {QN_HALDEVICE, "Hal"},
+               {QN_TNLHALDEVICE, "TnlHal"},
+               {kUnusedLowBits, "UnusedLowBits"},
+               {kUnusedHighBits, "UnusedHighBits"}};
+  std::string name;
+  for (const auto& bit : kBits) {
+    if ((flags & bit.bit) == 0) continue;
+    if (!name.empty()) name += '+';
+    if ((flags & bit.bit) != bit.bit) name += "Some";
+    name += bit.name;
+  }
+  return name.empty() ? "NoFlags" : name;
 }
+
+// What Init asks DirectDraw for.
+constexpr DWORD kFullScreenLevel = DDSCL_FULLSCREEN | DDSCL_ALLOWREBOOT | DDSCL_EXCLUSIVE;
+constexpr DWORD kFullScreen3DLevel = kFullScreenLevel | DDSCL_FPUSETUP;
+constexpr DWORD kWindowed3DLevel = DDSCL_NORMAL | DDSCL_FPUSETUP;
+constexpr DWORD kFlipChainCaps = DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX;
+constexpr DWORD kZBufferInVideoMemory = DDSCAPS_ZBUFFER | DDSCAPS_VIDEOMEMORY;
+constexpr DWORD kZBufferInSystemMemory = DDSCAPS_ZBUFFER | DDSCAPS_SYSTEMMEMORY;
 
 // What the platform was asked for, as far as the engine decides it.
 struct Observed {
@@ -97,7 +125,7 @@ TEST_F(EngineDisplayTest, FullScreenFlipChainWithHiddenCursor) {
 
   Observed setup = Observe(*display, host);
   EXPECT_EQ(setup.windowStyle, WS_POPUP | WS_VISIBLE);
-  EXPECT_EQ(setup.cooperativeLevel, 0x13u);
+  EXPECT_EQ(setup.cooperativeLevel, kFullScreenLevel);
   EXPECT_FALSE(setup.cursorVisible);
   EXPECT_FALSE(setup.direct3D);
   EXPECT_TRUE(Self(directDraw).modeSet);
@@ -106,7 +134,7 @@ TEST_F(EngineDisplayTest, FullScreenFlipChainWithHiddenCursor) {
 
   ASSERT_NE(primarySurface, nullptr);
   ASSERT_NE(backBuffer, nullptr);
-  EXPECT_EQ(RequestedCaps(primarySurface) & ~DDSCAPS_VIDEOMEMORY, 0x218u);
+  EXPECT_EQ(RequestedCaps(primarySurface) & ~DDSCAPS_VIDEOMEMORY, kFlipChainCaps);
   EXPECT_EQ(Self(primarySurface).backBuffer, &Self(backBuffer));
   EXPECT_EQ(Self(backBuffer).width, 640);
   EXPECT_EQ(Self(backBuffer).height, 480);
@@ -192,14 +220,19 @@ TEST_P(Direct3DSetupTest, ZBufferAttachedToTheBackBufferAndADeviceOnIt) {
   EXPECT_EQ(Self(backBuffer).refs, c.backBufferRefs);
 }
 
-INSTANTIATE_TEST_SUITE_P(EngineFlags, Direct3DSetupTest,
-                         ::testing::Values(Direct3DCase{0x44, 0x813, 0x2218, 0x24000, 3},
-                                           Direct3DCase{0x20, 0x808, 0, 0x20800, 2},
-                                           Direct3DCase{0x60, 0x808, 0, 0x24000, 2},
-                                           Direct3DCase{0xE4, 0x813, 0x2218, 0x24000, 3}),
-                         nl::test::CaseName{});
+INSTANTIATE_TEST_SUITE_P(
+    EngineFlags, Direct3DSetupTest,
+    ::testing::Values(Direct3DCase{QN_FULLSCREEN | QN_HALDEVICE, kFullScreen3DLevel,
+                                   kFlipChainCaps | DDSCAPS_3DDEVICE, kZBufferInVideoMemory, 3},
+                      Direct3DCase{QN_RGBDEVICE, kWindowed3DLevel, 0, kZBufferInSystemMemory, 2},
+                      Direct3DCase{QN_RGBDEVICE | QN_HALDEVICE, kWindowed3DLevel, 0,
+                                   kZBufferInVideoMemory, 2},
+                      Direct3DCase{QN_FULLSCREEN | QN_RGBDEVICE | QN_HALDEVICE | QN_TNLHALDEVICE,
+                                   kFullScreen3DLevel, kFlipChainCaps | DDSCAPS_3DDEVICE,
+                                   kZBufferInVideoMemory, 3}),
+    nl::test::CaseName{});
 
-// Only the bits 0x04, 0x08, 0x20, 0x40 and 0x80 are looked at.
+// Only the bits of the QN_ flags are looked at.
 struct IgnoredBitsCase {
   DWORD flags;
   DWORD cooperativeLevel;
@@ -225,16 +258,19 @@ TEST_P(IgnoredBitsTest, SetUpAsWithoutThem) {
 }
 
 constexpr DWORD kPopup = WS_POPUP | WS_VISIBLE;
+constexpr DWORD kFullScreenShowFps = QN_FULLSCREEN | QN_SHOWFPS;
 constexpr DWORD kFramed = WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX;
 
-INSTANTIATE_TEST_SUITE_P(EngineFlags, IgnoredBitsTest,
-                         ::testing::Values(IgnoredBitsCase{0x0C, 0x13, kPopup, false},
-                                           IgnoredBitsCase{0x1F, 0x13, kPopup, false},
-                                           IgnoredBitsCase{0xFFFFFF0C, 0x13, kPopup, false},
-                                           IgnoredBitsCase{0x00, DDSCL_NORMAL, kFramed, true},
-                                           IgnoredBitsCase{0x13, DDSCL_NORMAL, kFramed, true},
-                                           IgnoredBitsCase{0x0300, DDSCL_NORMAL, kFramed, true}),
-                         nl::test::CaseName{});
+INSTANTIATE_TEST_SUITE_P(
+    EngineFlags, IgnoredBitsTest,
+    ::testing::Values(
+        IgnoredBitsCase{kFullScreenShowFps, kFullScreenLevel, kPopup, false},
+        IgnoredBitsCase{kFullScreenShowFps | kUnusedLowBits, kFullScreenLevel, kPopup, false},
+        IgnoredBitsCase{kFullScreenShowFps | kUnusedHighBits, kFullScreenLevel, kPopup, false},
+        IgnoredBitsCase{0, DDSCL_NORMAL, kFramed, true},
+        IgnoredBitsCase{kUnusedLowBits, DDSCL_NORMAL, kFramed, true},
+        IgnoredBitsCase{0x0100 | 0x0200, DDSCL_NORMAL, kFramed, true}),
+    nl::test::CaseName{});
 
 TEST_F(EngineDisplayTest, StencilOnlyFormatsLeaveNoZBufferFormat) {
   nl::ddraw::OfferOnlyStencilDepthFormats(true);
@@ -280,7 +316,7 @@ struct FailureCase {
 };
 
 void PrintTo(const FailureCase& c, std::ostream* out) {
-  *out << c.operation << c.nthCall << FlagsName(c.flags);
+  *out << c.operation << ' ' << c.nthCall << ' ' << FlagsName(c.flags);
 }
 
 class SetupFailureTest : public EngineDisplayTest,
@@ -295,49 +331,51 @@ TEST_P(SetupFailureTest, ThrowsTheOperationsMessage) {
 INSTANTIATE_TEST_SUITE_P(
     EveryMessage, SetupFailureTest,
     ::testing::Values(
-        FailureCase{0x0C, "CreateWindowExA", 1, DDERR_GENERIC, "Unable to create the window"},
-        FailureCase{0x0C, "DirectDrawCreateEx", 1, DDERR_NODIRECTDRAWHW,
+        FailureCase{QN_FULLSCREEN | QN_SHOWFPS, "CreateWindowExA", 1, DDERR_GENERIC,
+                    "Unable to create the window"},
+        FailureCase{QN_FULLSCREEN | QN_SHOWFPS, "DirectDrawCreateEx", 1, DDERR_NODIRECTDRAWHW,
                     "Unable To Create the DDraw Object\nDDERR_NODIRECTDRAWHW"},
-        FailureCase{0x00, "SetCooperativeLevel", 1, DDERR_HWNDALREADYSET,
+        FailureCase{0, "SetCooperativeLevel", 1, DDERR_HWNDALREADYSET,
                     "Unable to Set The Correct Cooperative Level\nDDERR_HWNDALREADYSET"},
-        FailureCase{0x0C, "SetDisplayMode", 1, DDERR_UNSUPPORTEDMODE,
+        FailureCase{QN_FULLSCREEN | QN_SHOWFPS, "SetDisplayMode", 1, DDERR_UNSUPPORTEDMODE,
                     "Unable To Set the Display Mode.\nDDERR_UNSUPPORTEDMODE"},
-        FailureCase{0x0C, "CreateSurface", 1, DDERR_OUTOFVIDEOMEMORY,
+        FailureCase{QN_FULLSCREEN | QN_SHOWFPS, "CreateSurface", 1, DDERR_OUTOFVIDEOMEMORY,
                     "Unable To Create The Primary Surface.\nDDERR_OUTOFVIDEOMEMORY"},
-        FailureCase{0x00, "CreateSurface", 1, DDERR_PRIMARYSURFACEALREADYEXISTS,
+        FailureCase{0, "CreateSurface", 1, DDERR_PRIMARYSURFACEALREADYEXISTS,
                     "Unable To Create The Primary Surface.\nDDERR_PRIMARYSURFACEALREADYEXISTS"},
-        FailureCase{0x0C, "GetAttachedSurface", 1, DDERR_NOTFOUND,
+        FailureCase{QN_FULLSCREEN | QN_SHOWFPS, "GetAttachedSurface", 1, DDERR_NOTFOUND,
                     "Unable To Get The BackBuffer.\nDDERR_NOTFOUND"},
-        FailureCase{0x00, "CreateClipper", 1, DDERR_OUTOFMEMORY,
+        FailureCase{0, "CreateClipper", 1, DDERR_OUTOFMEMORY,
                     "Unable To Create the Clipper.\nDDERR_OUTOFMEMORY"},
-        FailureCase{0x00, "CreateSurface", 2, DDERR_OUTOFVIDEOMEMORY,
+        FailureCase{0, "CreateSurface", 2, DDERR_OUTOFVIDEOMEMORY,
                     "Unable To Create The BackBuffer.\nDDERR_OUTOFVIDEOMEMORY"},
-        FailureCase{0x44, "QueryInterface", 1, DDERR_UNSUPPORTED,
+        FailureCase{QN_FULLSCREEN | QN_HALDEVICE, "QueryInterface", 1, DDERR_UNSUPPORTED,
                     "Can't Query the Direct3D Interface.\nDDERR_UNSUPPORTED"},
-        FailureCase{0x44, "CreateSurface", 2, DDERR_OUTOFVIDEOMEMORY,
+        FailureCase{QN_FULLSCREEN | QN_HALDEVICE, "CreateSurface", 2, DDERR_OUTOFVIDEOMEMORY,
                     "Unable To Create The ZBuffer.\nDDERR_OUTOFVIDEOMEMORY"},
-        FailureCase{0x20, "CreateSurface", 3, DDERR_INVALIDPIXELFORMAT,
+        FailureCase{QN_RGBDEVICE, "CreateSurface", 3, DDERR_INVALIDPIXELFORMAT,
                     "Unable To Create The ZBuffer.\nDDERR_INVALIDPIXELFORMAT"},
-        FailureCase{0x44, "AddAttachedSurface", 1, DDERR_CANNOTATTACHSURFACE,
+        FailureCase{QN_FULLSCREEN | QN_HALDEVICE, "AddAttachedSurface", 1,
+                    DDERR_CANNOTATTACHSURFACE,
                     "Unable To Attach the ZBuffer.\nDDERR_CANNOTATTACHSURFACE"},
-        FailureCase{0x44, "CreateDevice", 1, DDERR_NO3D,
+        FailureCase{QN_FULLSCREEN | QN_HALDEVICE, "CreateDevice", 1, DDERR_NO3D,
                     "Unable to create the HAL Device.\nDDERR_NO3D"},
-        FailureCase{0x84, "CreateDevice", 1, DDERR_NOZBUFFERHW,
+        FailureCase{QN_FULLSCREEN | QN_TNLHALDEVICE, "CreateDevice", 1, DDERR_NOZBUFFERHW,
                     "Unable to create the TNL HAL Device.\nDDERR_NOZBUFFERHW"},
-        FailureCase{0x20, "CreateDevice", 1, DDERR_GENERIC,
+        FailureCase{QN_RGBDEVICE, "CreateDevice", 1, DDERR_GENERIC,
                     "Unable to create the RGB Device.\nDDERR_GENERIC"},
         // With several device bits: HAL first, then TnL HAL, the RGB device last.
-        FailureCase{0x60, "CreateDevice", 2, DDERR_INVALIDCAPS,
+        FailureCase{QN_RGBDEVICE | QN_HALDEVICE, "CreateDevice", 2, DDERR_INVALIDCAPS,
                     "Unable to create the RGB Device.\nDDERR_INVALIDCAPS"},
-        FailureCase{0xE0, "CreateDevice", 2, DDERR_INVALIDCAPS,
-                    "Unable to create the TNL HAL Device.\nDDERR_INVALIDCAPS"},
-        FailureCase{0xE0, "CreateDevice", 3, DDERR_INVALIDCAPS,
-                    "Unable to create the RGB Device.\nDDERR_INVALIDCAPS"},
+        FailureCase{QN_RGBDEVICE | QN_HALDEVICE | QN_TNLHALDEVICE, "CreateDevice", 2,
+                    DDERR_INVALIDCAPS, "Unable to create the TNL HAL Device.\nDDERR_INVALIDCAPS"},
+        FailureCase{QN_RGBDEVICE | QN_HALDEVICE | QN_TNLHALDEVICE, "CreateDevice", 3,
+                    DDERR_INVALIDCAPS, "Unable to create the RGB Device.\nDDERR_INVALIDCAPS"},
         // Enumeration results are not examined: one failing enumeration of two changes nothing,
         // the only one failing leaves no format.
-        FailureCase{0x60, "EnumZBufferFormats", 1, DDERR_GENERIC, ""},
-        FailureCase{0x60, "EnumZBufferFormats", 2, DDERR_GENERIC, ""},
-        FailureCase{0x40, "EnumZBufferFormats", 1, DDERR_GENERIC,
+        FailureCase{QN_RGBDEVICE | QN_HALDEVICE, "EnumZBufferFormats", 1, DDERR_GENERIC, ""},
+        FailureCase{QN_RGBDEVICE | QN_HALDEVICE, "EnumZBufferFormats", 2, DDERR_GENERIC, ""},
+        FailureCase{QN_HALDEVICE, "EnumZBufferFormats", 1, DDERR_GENERIC,
                     "Invalid Pixel Format Structure"}),
     nl::test::CaseName{});
 

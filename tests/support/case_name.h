@@ -4,8 +4,8 @@
 // Pass nl::test::CaseName{} as the last argument of INSTANTIATE_TEST_SUITE_P. A case is named
 // after its parameter's `name` field when it has one, else after what the parameter prints
 // (a PrintTo or operator<< of its own, or a number or string); every run of characters other
-// than letters and digits becomes one '_'. A parameter that would print as raw bytes does not
-// compile: give it a `name` field or a PrintTo.
+// than letters and digits becomes one '_'. A parameter that would print as raw bytes (in the
+// test's listing, and so in CTest's name for it) does not compile: give it a PrintTo.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -57,8 +57,8 @@ struct CaseName {
   template <class T>
   std::string operator()(const ::testing::TestParamInfo<T>& info) const {
     using namespace case_name_detail;
-    static_assert(HasName<T> || Streams<T> || HasPrintTo<T>,
-                  "a parameter needs a name field, a PrintTo or an operator<< to be named");
+    static_assert(Streams<T> || HasPrintTo<T>,
+                  "a parameter needs a PrintTo or an operator<< to be named and listed");
     std::string name;
     if constexpr (HasName<T>) {
       name = CaseIdentifier(std::string(info.param.name));

@@ -25,6 +25,10 @@ struct OptionsCase {
   std::string card;
 };
 
+void PrintTo(const OptionsCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
 class PlayerOptionsTest : public ::testing::TestWithParam<OptionsCase> {};
 
 TEST_P(PlayerOptionsTest, ReadsTheCommandLine) {

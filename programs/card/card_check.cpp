@@ -106,24 +106,24 @@ CardChecker::~CardChecker() {
   std::filesystem::current_path(world_->previousDir, ignored);
 }
 
-PictureReport CardChecker::Picture(const CardPicture& picture) {
+PictureReport CardChecker::Picture(const CardFile& picture) {
   PictureReport report;
-  report.picture = &picture;
-  report.found = Found(picture.path);
+  report.picture = picture;
+  report.found = Found(picture.path.c_str());
   if (!report.found) return report;
   Loaded loaded;
-  Load(picture.path, loaded, world_->host);
+  Load(picture.path.c_str(), loaded, world_->host);
   report.message = loaded.message;
   report.decoded = loaded.bitmap.surface != nullptr;
   if (!report.decoded) {
     if (report.message.empty()) report.message = "our PNG loader reads no picture from it";
     return report;
   }
-  report.truncated = IsJpeg(picture.path) && EndsBeforeJpegEnd(picture.path);
+  report.truncated = IsJpeg(picture.path.c_str()) && EndsBeforeJpegEnd(picture.path.c_str());
   const ddraw::PixelView view = ddraw::ViewPixels(loaded.bitmap.surface);
   report.width = view.width;
   report.height = view.height;
-  if (picture.keying == Keying::Keyed) {
+  if (picture.kind == FileKind::Keyed) {
     const KeyCount count = CountKey(view);
     report.keyPixels = count.keyPixels;
     report.nearKeyPixels = count.nearKeyPixels;
@@ -134,15 +134,16 @@ PictureReport CardChecker::Picture(const CardPicture& picture) {
   return report;
 }
 
-void CardChecker::CompareWithKitchen(PictureReport& eyes) {
-  if (!eyes.decoded || eyes.picture->keying != Keying::Unkeyed || !Found(kKitchen)) return;
-  Loaded kitchen, patch;
-  Load(kKitchen, kitchen, world_->host);
-  Load(eyes.picture->path, patch, world_->host);
-  if (kitchen.bitmap.surface == nullptr || patch.bitmap.surface == nullptr) return;
-  eyes.edgeDifference =
-      EdgeDifference(ddraw::ViewPixels(patch.bitmap.surface),
-                     ddraw::ViewPixels(kitchen.bitmap.surface), eyes.picture->x, eyes.picture->y);
+void CardChecker::CompareWithPictureUnder(PictureReport& patch) {
+  const CardFile& picture = patch.picture;
+  if (!patch.decoded || picture.over.empty() || !Found(picture.over.c_str())) return;
+  Loaded under, over;
+  Load(picture.over.c_str(), under, world_->host);
+  Load(picture.path.c_str(), over, world_->host);
+  if (under.bitmap.surface == nullptr || over.bitmap.surface == nullptr) return;
+  patch.edgeDifference =
+      EdgeDifference(ddraw::ViewPixels(over.bitmap.surface),
+                     ddraw::ViewPixels(under.bitmap.surface), picture.x, picture.y);
 }
 
 SoundReport CardChecker::Clip(const char* path) {
@@ -168,8 +169,9 @@ SoundReport CardChecker::Clip(const char* path) {
 
 MusicReport CardChecker::Music(double loopSeconds) {
   MusicReport report;
-  report.found = Found(kCardMusic);
-  const HMUSIC once = BASS_MusicLoad(FALSE, kCardMusic, 0, 0, BASS_MUSIC_RAMP);
+  const char* path = Card().First(FileKind::Music).path.c_str();
+  report.found = Found(path);
+  const HMUSIC once = BASS_MusicLoad(FALSE, path, 0, 0, BASS_MUSIC_RAMP);
   if (once == 0) {
     report.errorCode = BASS_ErrorGetCode();
     return report;
@@ -181,7 +183,7 @@ MusicReport CardChecker::Music(double loopSeconds) {
   report.seconds = ends ? pass.Seconds() : 0;
 
   // As the show plays it: looping, with volume ramps, past the end of a pass.
-  const HMUSIC looping = BASS_MusicLoad(FALSE, kCardMusic, 0, 0, BASS_MUSIC_RAMP | BASS_MUSIC_LOOP);
+  const HMUSIC looping = BASS_MusicLoad(FALSE, path, 0, 0, BASS_MUSIC_RAMP | BASS_MUSIC_LOOP);
   if (looping == 0) return report;
   SoundMeter looped(kAudible);
   BASS_MusicPlay(looping);
@@ -196,12 +198,12 @@ MusicReport CardChecker::Music(double loopSeconds) {
 CardReport CardChecker::All() {
   CardReport report;
   report.dir = dir_;
-  for (const CardPicture& picture : kCardPictures) {
+  for (const CardFile& picture : Card().Pictures()) {
     report.pictures.push_back(Picture(picture));
-    if (picture.keying == Keying::Unkeyed) CompareWithKitchen(report.pictures.back());
+    CompareWithPictureUnder(report.pictures.back());
   }
-  for (const char* voice : kCardVoices) report.clips.push_back(Clip(voice));
-  report.clips.push_back(Clip(kCardSong));
+  for (const CardFile& clip : Card().ClipsInPlayOrder())
+    report.clips.push_back(Clip(clip.path.c_str()));
   report.music = Music();
   report.beats = BeatsOf(report.clips);
   for (const Beat& beat : report.beats) report.showMs += beat.ms;

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "programs/card/card_files.h"
+#include "programs/card/card_description.h"
 
 namespace nl::card {
 
@@ -28,7 +28,7 @@ struct Finding {
 };
 
 struct PictureReport {
-  const CardPicture* picture = nullptr;
+  CardFile picture;
   bool found = false;
   bool decoded = false;
   std::string message;     // the loader's message or box when it failed
@@ -38,7 +38,7 @@ struct PictureReport {
   int nearKeyPixels = 0;           // near-magenta pixels that are not the key, anywhere
   int fringePixels = 0;            // those of them next to a key pixel
   int fringeX = -1, fringeY = -1;  // the first fringe pixel (else near-key), rows top to bottom
-  int edgeDifference = -1;         // unkeyed pictures: the largest step from the kitchen, 0..255
+  int edgeDifference = -1;         // unkeyed pictures: the largest step from the one under, 0..255
 };
 
 struct SoundReport {
@@ -68,14 +68,14 @@ struct MusicReport {
 struct Beat {
   int number;
   std::string endsWhen;  // "clock", "frames", "clip" or "never"
-  const char* clip;      // the cue, or null
+  std::string clip;      // the cue (Windows-1252), or ""
   double ms;             // how long it lasts; the last beat: how long its song plays
 };
 
 struct CardReport {
   std::filesystem::path dir;
   std::vector<PictureReport> pictures;
-  std::vector<SoundReport> clips;  // the 17 voices in play order, then the song
+  std::vector<SoundReport> clips;  // in the order the beats play them, the song last
   MusicReport music;
   std::vector<Beat> beats;
   double showMs = 0;  // from the first frame to the end of the closing song
@@ -104,10 +104,10 @@ class CardChecker {
   CardChecker(const CardChecker&) = delete;
   CardChecker& operator=(const CardChecker&) = delete;
 
-  PictureReport Picture(const CardPicture& picture);
-  // The eyes patch edges against the kitchen under it at the patch's (x, y), filled into an
-  // unkeyed picture's report.
-  void CompareWithKitchen(PictureReport& eyes);
+  PictureReport Picture(const CardFile& picture);
+  // An unkeyed picture's edges against the picture it lies on, at its (x, y), filled into its
+  // report.
+  void CompareWithPictureUnder(PictureReport& patch);
   SoundReport Clip(const char* path);
   // loopSeconds: how long to play it looping; at least one pass and 5 s more are always played.
   MusicReport Music(double loopSeconds = 100);

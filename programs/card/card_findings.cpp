@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "platform/audio/bass.h"
 #include "programs/card/card_check.h"
@@ -17,7 +18,7 @@ void Add(std::vector<Finding>& findings, Severity severity, const std::string& f
 }
 
 void PictureFindings(const PictureReport& report, std::vector<Finding>& findings) {
-  const CardPicture& picture = *report.picture;
+  const CardFile& picture = report.picture;
   if (!report.found) {
     Add(findings, Severity::Error, picture.path, "missing: the show stops with an error box");
     return;
@@ -34,12 +35,12 @@ void PictureFindings(const PictureReport& report, std::vector<Finding>& findings
   if (!report.message.empty()) {
     Add(findings, Severity::Warning, picture.path, "the loader said: " + report.message);
   }
-  if (picture.keying == Keying::Opaque &&
+  if (picture.kind == FileKind::Background &&
       (report.width != kScreenWidth || report.height != kScreenHeight)) {
     Add(findings, Severity::Warning, picture.path,
         Format("%d x %d: stretched to fill the 640 x 480 screen", report.width, report.height));
   }
-  if (picture.keying == Keying::Keyed && report.keyPixels == 0) {
+  if (picture.kind == FileKind::Keyed && report.keyPixels == 0) {
     Add(findings, Severity::Warning, picture.path,
         "no pixel of the key colour 0xFF00FF: nothing of it is transparent");
   }
@@ -49,7 +50,7 @@ void PictureFindings(const PictureReport& report, std::vector<Finding>& findings
                "fringe",
                report.fringePixels, report.fringeX, report.fringeY));
   }
-  if (picture.staged &&
+  if (picture.placed &&
       (picture.x + report.width > kScreenWidth || picture.y + report.height > kScreenHeight)) {
     Add(findings, Severity::Warning, picture.path,
         Format("drawn at (%d, %d), it reaches (%d, %d), past the 640 x 480 screen", picture.x,
@@ -57,9 +58,8 @@ void PictureFindings(const PictureReport& report, std::vector<Finding>& findings
   }
   if (report.edgeDifference > kEdgeTolerance) {
     Add(findings, Severity::Warning, picture.path,
-        Format("its edge differs from the kitchen picture under it at (%d, %d) by up to %d: a "
-               "box shows around the eyes",
-               picture.x, picture.y, report.edgeDifference));
+        Format("its edge differs from %s under it at (%d, %d) by up to %d: a box shows around it",
+               picture.over.c_str(), picture.x, picture.y, report.edgeDifference));
   }
 }
 
@@ -67,19 +67,21 @@ void PictureFindings(const PictureReport& report, std::vector<Finding>& findings
 void LookFindings(const std::vector<PictureReport>& pictures, std::vector<Finding>& findings) {
   std::map<std::string, const PictureReport*> first;
   for (const PictureReport& report : pictures) {
-    if (report.picture->look == nullptr || !report.decoded) continue;
-    auto [it, inserted] = first.try_emplace(report.picture->look, &report);
+    if (!report.decoded) continue;
+    auto [it, inserted] = first.try_emplace(report.picture.look, &report);
     const PictureReport& model = *it->second;
     if (model.width == report.width && model.height == report.height) continue;
-    Add(findings, Severity::Error, report.picture->path,
+    Add(findings, Severity::Error, report.picture.path,
         Format("%d x %d, unlike %s (%d x %d): the frames of one sprite share one size",
-               report.width, report.height, model.picture->path, model.width, model.height));
+               report.width, report.height, model.picture.path.c_str(), model.width, model.height));
   }
 }
 
-// The sound bank stops the show only when the first clip fails to open or runs out of memory.
+// The sound bank stops the show only when the first clip it opens fails to open or runs out of
+// memory.
 bool StopsTheShow(const SoundReport& report) {
-  return report.path == kFirstClip &&
+  const std::vector<CardFile> voices = Card().OfKind(FileKind::Voice);
+  return !voices.empty() && report.path == voices.front().path &&
          (report.errorCode == BASS_ERROR_FILEOPEN || report.errorCode == BASS_ERROR_MEM);
 }
 
@@ -123,23 +125,26 @@ void ClipFindings(const SoundReport& report, std::vector<Finding>& findings) {
 
 void MusicFindings(const CardReport& report, std::vector<Finding>& findings) {
   const MusicReport& music = report.music;
+  const std::string& path = Card().First(FileKind::Music).path;
   if (!music.loaded) {
-    Add(findings, Severity::Warning, kCardMusic,
+    Add(findings, Severity::Warning, path,
         std::string(music.found ? "does not load" : "missing") + ": the show plays without music");
     return;
   }
   if (!music.playsOn) {
-    Add(findings, Severity::Warning, kCardMusic, "stops instead of looping");
+    Add(findings, Severity::Warning, path, "stops instead of looping");
   }
   if (music.quietestWindow <= kMusicGapLevel) {
-    Add(findings, Severity::Warning, kCardMusic, "a silent gap in the music or at its loop");
+    Add(findings, Severity::Warning, path, "a silent gap in the music or at its loop");
   }
   double quietestVoice = 1e9;
   for (const SoundReport& clip : report.clips) {
-    if (clip.decoded && clip.path != kCardSong) quietestVoice = std::min(quietestVoice, clip.rms);
+    const CardFile* file = Card().File(clip.path);
+    const bool voice = file != nullptr && file->kind == FileKind::Voice;
+    if (clip.decoded && voice) quietestVoice = std::min(quietestVoice, clip.rms);
   }
   if (quietestVoice < 1e9 && music.rms >= quietestVoice * kMusicUnderVoices) {
-    Add(findings, Severity::Warning, kCardMusic,
+    Add(findings, Severity::Warning, path,
         Format("as loud as the voices (RMS %.3f against the quietest voice's %.3f)", music.rms,
                quietestVoice));
   }

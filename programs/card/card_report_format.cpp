@@ -39,7 +39,7 @@ std::string PictureLine(const PictureReport& picture) {
   if (!picture.decoded) return "does not decode";
   std::string line = Format("%d x %d", picture.width, picture.height);
   if (picture.truncated) line += ", cut short";
-  if (picture.picture->keying == Keying::Keyed) {
+  if (picture.picture.kind == FileKind::Keyed) {
     line += Format(", key %d px, fringe %d px", picture.keyPixels, picture.fringePixels);
   }
   if (picture.edgeDifference >= 0) line += Format(", edge step %d", picture.edgeDifference);
@@ -103,7 +103,7 @@ std::string JsonArray(const std::vector<Item>& items, ToJson toJson) {
 }
 
 std::string PictureJson(const CardReport& report, const PictureReport& picture) {
-  const char* path = picture.picture->path;
+  const std::string& path = picture.picture.path;
   return Format(
       "{\"file\":%s,\"status\":\"%s\",\"found\":%s,\"decoded\":%s,\"width\":%d,\"height\":%d,"
       "\"keyPixels\":%d,\"fringePixels\":%d,\"fringeFirst\":[%d,%d],\"edgeStep\":%d}",
@@ -125,14 +125,14 @@ std::string MusicJson(const MusicReport& music, const char* verdict) {
   return Format(
       "{\"file\":%s,\"status\":\"%s\",\"found\":%s,\"loaded\":%s,\"seconds\":%.3f,"
       "\"loops\":%s}",
-      Quoted(kCardMusic).c_str(), verdict, JsonBool(music.found), JsonBool(music.loaded),
-      music.seconds, JsonBool(music.playsOn));
+      Quoted(Card().First(FileKind::Music).utf8).c_str(), verdict, JsonBool(music.found),
+      JsonBool(music.loaded), music.seconds, JsonBool(music.playsOn));
 }
 
 std::string BeatJson(const Beat& beat) {
   return Format("{\"beat\":%d,\"endsBy\":\"%s\",\"ms\":%.1f,\"clip\":%s}", beat.number,
                 beat.endsWhen.c_str(), beat.ms,
-                beat.clip ? Quoted(Utf8(beat.clip)).c_str() : "null");
+                beat.clip.empty() ? "null" : Quoted(Utf8(beat.clip)).c_str());
 }
 
 std::string FindingJson(const Finding& finding) {
@@ -146,19 +146,19 @@ std::string ReportAsTable(const CardReport& report) {
   std::string out = "Card " + report.dir.string() + "\n\n";
   out += Row("status", "file", "what our loaders read");
   for (const PictureReport& picture : report.pictures) {
-    out += Row(Verdict(report, picture.picture->path), Utf8(picture.picture->path),
-               PictureLine(picture));
+    out += Row(Verdict(report, picture.picture.path), picture.picture.utf8, PictureLine(picture));
   }
   for (const SoundReport& clip : report.clips) {
     out += Row(Verdict(report, clip.path), Utf8(clip.path), ClipLine(clip));
   }
-  out += Row(Verdict(report, kCardMusic), kCardMusic, MusicLine(report.music));
+  const CardFile& music = Card().First(FileKind::Music);
+  out += Row(Verdict(report, music.path), music.utf8, MusicLine(report.music));
 
   out += "\nbeat  ends by   lasts      cue\n";
   for (const Beat& beat : report.beats) {
     out += Format("%4d  %-7s %9s  ", beat.number, beat.endsWhen.c_str(),
                   Seconds(beat.ms / 1000).c_str()) +
-           (beat.clip ? Utf8(beat.clip) : std::string()) + "\n";
+           Utf8(beat.clip) + "\n";
   }
   out += "The show lasts " + Seconds(report.showMs / 1000) +
          " to the end of its song; the last picture then stays until Escape.\n\n";
@@ -180,7 +180,8 @@ std::string ReportAsJson(const CardReport& report) {
   std::string out = "{\"card\":" + Quoted(report.dir.string());
   out += ",\"pictures\":" + JsonArray(report.pictures, picture);
   out += ",\"clips\":" + JsonArray(report.clips, clip);
-  out += ",\"music\":" + MusicJson(report.music, Verdict(report, kCardMusic));
+  out +=
+      ",\"music\":" + MusicJson(report.music, Verdict(report, Card().First(FileKind::Music).path));
   out += ",\"beats\":" + JsonArray(report.beats, BeatJson);
   out += Format(",\"showMs\":%.1f", report.showMs);
   out += ",\"findings\":" + JsonArray(report.findings, FindingJson);

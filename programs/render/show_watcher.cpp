@@ -1,19 +1,30 @@
 // ShowWatcher: the beat and the end of the show from the clips the audio library starts.
 #include "programs/render/show_watcher.h"
 
-#include <array>
+#include <vector>
+
+#include "programs/card/card_description.h"
 
 namespace nl::render {
 namespace {
 
 // The beat that each clip opens, in the order the show starts them.
-constexpr std::array<int, 18> kCueBeats = {3,  4,  5,  6,  7,  8,  9,  10, 11,
-                                           12, 13, 14, 15, 16, 18, 19, 21, 23};
+const std::vector<int>& CueBeats() {
+  static const std::vector<int> cueBeats = [] {
+    std::vector<int> beats;
+    for (const nl::card::CardBeat& beat : nl::card::Card().beats) {
+      if (!beat.clip.empty()) beats.push_back(beat.number);
+    }
+    return beats;
+  }();
+  return cueBeats;
+}
+
 constexpr std::uint32_t kTitleMs = 3000;
 constexpr std::uint32_t kEscapeAfterTheEndMs = 1000;
 
 bool OpensACueBeat(int beat) {
-  for (int cueBeat : kCueBeats) {
+  for (int cueBeat : CueBeats()) {
     if (cueBeat == beat) return true;
   }
   return false;
@@ -30,8 +41,8 @@ ShowWatcher::~ShowWatcher() {
 }
 
 void ShowWatcher::StreamPlayed(DWORD handle, bool /*played*/) {
-  if (cuesStarted_ >= static_cast<int>(kCueBeats.size())) return;
-  beat_ = kCueBeats[static_cast<std::size_t>(cuesStarted_++)];
+  if (cuesStarted_ >= static_cast<int>(CueBeats().size())) return;
+  beat_ = CueBeats()[static_cast<std::size_t>(cuesStarted_++)];
   cue_ = handle;
 }
 

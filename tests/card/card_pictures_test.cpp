@@ -18,7 +18,7 @@ namespace {
 class CardPictures : public testing::Test {
  protected:
   // The picture's measurements; a failure when it is missing or does not decode cleanly.
-  card::PictureReport Check(const CardPicture& picture) {
+  card::PictureReport Check(const CardFile& picture) {
     card::PictureReport report = checker_.Picture(picture);
     EXPECT_TRUE(report.found) << picture.path << " is missing";
     EXPECT_TRUE(report.decoded) << picture.path << " does not decode: " << report.message;
@@ -29,27 +29,26 @@ class CardPictures : public testing::Test {
   card::CardChecker checker_{CardDir()};
 };
 
-class EachCardPicture : public CardPictures, public testing::WithParamInterface<CardPicture> {};
+class EachCardPicture : public CardPictures, public testing::WithParamInterface<CardFile> {};
 
 TEST_P(EachCardPicture, DecodesAndKeysCleanly) {
-  const CardPicture& picture = GetParam();
+  const CardFile& picture = GetParam();
   const card::PictureReport report = Check(picture);
   ASSERT_TRUE(report.decoded);
-  if (picture.keying == Keying::Opaque) {
+  if (picture.kind == FileKind::Background) {
     EXPECT_EQ(std::make_pair(report.width, report.height), std::make_pair(640, 480));
   }
-  if (picture.keying != Keying::Keyed) return;
+  if (picture.kind != FileKind::Keyed) return;
   EXPECT_EQ(report.nearKeyPixels, 0)
       << "near-magenta pixels, the first at (" << report.fringeX << ", " << report.fringeY << ")";
   EXPECT_GT(report.keyPixels, 0) << "no pixel of the key colour 0xFF00FF";
 }
 
-INSTANTIATE_TEST_SUITE_P(Card, EachCardPicture, testing::ValuesIn(kCardPictures), CaseName{});
+INSTANTIATE_TEST_SUITE_P(Card, EachCardPicture, testing::ValuesIn(Card().Pictures()), CaseName{});
 
 TEST_F(CardPictures, FramesOfOneSpriteShareOneSize) {
-  std::map<std::string, std::pair<std::pair<int, int>, const char*>> first;
-  for (const CardPicture& picture : kCardPictures) {
-    if (picture.look == nullptr) continue;
+  std::map<std::string, std::pair<std::pair<int, int>, std::string>> first;
+  for (const CardFile& picture : Card().Pictures()) {
     const card::PictureReport report = Check(picture);
     ASSERT_TRUE(report.decoded);
     const std::pair<int, int> size{report.width, report.height};
@@ -62,8 +61,8 @@ TEST_F(CardPictures, FramesOfOneSpriteShareOneSize) {
 // Where the show draws each picture at its furthest, it must still lie on the screen, or a figure
 // loses its feet or the hand its fingers.
 TEST_F(CardPictures, EveryPictureFitsTheScreenWhereTheShowDrawsIt) {
-  for (const CardPicture& picture : kCardPictures) {
-    if (!picture.staged) continue;
+  for (const CardFile& picture : Card().Pictures()) {
+    if (!picture.placed) continue;
     const card::PictureReport report = Check(picture);
     ASSERT_TRUE(report.decoded);
     EXPECT_LE(picture.x + report.width, 640) << picture.path;
@@ -71,17 +70,16 @@ TEST_F(CardPictures, EveryPictureFitsTheScreenWhereTheShowDrawsIt) {
   }
 }
 
-// The eyes are drawn without a key over the kitchen at (330, 152): each frame's edge must be the
-// kitchen's own pixels there, or a box shows around the eyes.
+// The eyes are drawn without a key over the kitchen: each frame's edge must be the kitchen's own
+// pixels there, or a box shows around the eyes.
 TEST_F(CardPictures, TheEyesPatchContinuesTheKitchenAroundIt) {
-  for (const CardPicture& picture : kCardPictures) {
-    if (picture.keying != Keying::Unkeyed) continue;
+  for (const CardFile& picture : Card().OfKind(FileKind::Unkeyed)) {
     card::PictureReport report = Check(picture);
     ASSERT_TRUE(report.decoded);
-    checker_.CompareWithKitchen(report);
-    ASSERT_GE(report.edgeDifference, 0) << "the kitchen picture did not decode";
+    checker_.CompareWithPictureUnder(report);
+    ASSERT_GE(report.edgeDifference, 0) << "the picture under it did not decode";
     EXPECT_LE(report.edgeDifference, card::kEdgeTolerance)
-        << picture.path << ": its edge differs from the kitchen";
+        << picture.path << ": its edge differs from " << picture.over;
   }
 }
 

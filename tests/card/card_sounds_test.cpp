@@ -34,7 +34,7 @@ class CardSounds : public testing::Test {
 };
 
 struct Clip {
-  const char* path;
+  std::string path;
   double shortest, longest;  // seconds
 };
 
@@ -47,7 +47,7 @@ class EachCardClip : public CardSounds, public testing::WithParamInterface<Clip>
 // A beat lasts as long as its clip: silence at either end would hold the picture still.
 TEST_P(EachCardClip, PlaysToItsEndTrimmedOfSilence) {
   const Clip& clip = GetParam();
-  const card::SoundReport sound = PlayClip(clip.path);
+  const card::SoundReport sound = PlayClip(clip.path.c_str());
   ASSERT_TRUE(sound.decoded);
   EXPECT_GE(sound.seconds, clip.shortest);
   EXPECT_LE(sound.seconds, clip.longest);
@@ -58,7 +58,7 @@ TEST_P(EachCardClip, PlaysToItsEndTrimmedOfSilence) {
 
 std::vector<Clip> AllClips() {
   std::vector<Clip> clips;
-  for (const char* voice : kCardVoices) clips.push_back({voice, 0.3, 8.0});
+  for (const std::string& voice : CardVoices()) clips.push_back({voice, 0.3, 8.0});
   clips.push_back({kCardSong, 10.0, 60.0});
   return clips;
 }
@@ -79,7 +79,7 @@ TEST_F(CardSounds, TheMusicLoopsWithoutAGapAndPlaysUnderTheVoices) {
   // with it beside them.
   card::CardReport report;
   report.music = tune;
-  for (const char* voice : kCardVoices) report.clips.push_back(PlayClip(voice));
+  for (const std::string& voice : CardVoices()) report.clips.push_back(PlayClip(voice.c_str()));
   std::string musicFindings;
   for (const card::Finding& finding : card::FindingsOf(report)) {
     if (finding.file == kCardMusic) musicFindings += finding.what + "\n";

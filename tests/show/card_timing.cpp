@@ -1,4 +1,5 @@
-// Clip lengths through libmpg123, the module's length through libopenmpt.
+// Clip lengths through libmpg123, the module's length through libopenmpt, the whole show's from
+// the card's beats.
 #include "tests/show/card_timing.h"
 
 #include <libopenmpt/libopenmpt.h>
@@ -8,6 +9,8 @@
 #include <fstream>
 #include <iterator>
 #include <vector>
+
+#include "programs/card/card_description.h"
 
 namespace nl::test {
 
@@ -41,14 +44,19 @@ std::int64_t ModuleMs(const std::filesystem::path& module) {
 }
 
 std::int64_t WholeShowMs(const std::filesystem::path& card) {
-  std::int64_t clips = 0;
-  for (const std::filesystem::directory_entry& clip :
-       std::filesystem::directory_iterator(card / "Sfx")) {
-    clips += std::max<std::int64_t>(ClipMs(clip.path()), 0);
+  std::int64_t show = 0;
+  std::int64_t frames = 0;
+  for (const nl::card::CardBeat& beat : nl::card::Card().beats) {
+    if (beat.ends == nl::card::BeatEnd::Clock) show += beat.length;
+    if (beat.ends == nl::card::BeatEnd::Frames) frames += beat.length;
+    if (!beat.clip.empty())
+      show +=
+          std::max<std::int64_t>(ClipMs(card / nl::card::Card().File(beat.clip)->InFolder()), 0);
+    frames += 1;  // a frame of slack for every beat
   }
-  const std::int64_t countedFrames = 301 + 341 + 40;  // and a frame of slack for every beat
-  const std::int64_t show = 3 * 3000 + clips + countedFrames * 1000 / 60;
-  const std::int64_t music = ModuleMs(card / "Music" / "goiter.xm");
+  show += frames * 1000 / 60;
+  const std::int64_t music =
+      ModuleMs(card / nl::card::Card().First(nl::card::FileKind::Music).InFolder());
   return std::max(show, music) + 3000;
 }
 

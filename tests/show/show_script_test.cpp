@@ -23,9 +23,8 @@ namespace fs = std::filesystem;
 // The card's voices in number order, then the song, as the trace names them (in UTF-8).
 std::vector<std::string> CueOrder() {
   std::vector<std::string> order;
-  for (const char* voice : nl::test::kCardVoices) {
-    const bool cedilla = std::string(voice) == nl::test::kCedillaClip;
-    order.push_back(cedilla ? nl::test::kCedillaClipUtf8 : voice);
+  for (const std::string& voice : nl::test::CardVoices()) {
+    order.push_back(nl::card::Card().File(voice)->utf8);
   }
   order.push_back(nl::test::kCardSong);
   return order;

@@ -1,7 +1,6 @@
 // The measurements under nopalum-card's findings, on small made-up pictures and sounds: which
-// pink pixels count as a fringe, where a patch's edge is compared, how silence is timed, how
-// long each beat of the show lasts, and what the findings make of clips that do not open and of
-// music beside the voices.
+// pink pixels count as a fringe, where a patch's edge is compared, how silence is timed, and what
+// the findings make of clips that do not open and of music beside the voices.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -13,6 +12,7 @@
 #include "programs/card/card_check.h"
 #include "programs/card/picture_measure.h"
 #include "programs/card/sound_meter.h"
+#include "tests/support/card_files.h"
 #include "tests/support/case_name.h"
 
 namespace nl::test {
@@ -93,24 +93,9 @@ TEST(SoundMeter, SilenceThroughoutIsAllLead) {
   EXPECT_EQ(meter.QuietestBlock(), 0);
 }
 
-TEST(Beats, LastTheirClipsClocksAndFrames) {
-  std::vector<card::SoundReport> clips(18);
-  for (std::size_t i = 0; i < clips.size(); ++i) clips[i].seconds = 1 + i * 0.1;
-  clips[7].seconds = 0;  // a clip that did not open: its beat passes at once
-  const std::vector<card::Beat> beats = card::BeatsOf(clips);
-  ASSERT_EQ(beats.size(), 23u);
-  EXPECT_DOUBLE_EQ(beats[0].ms, 3000);               // the clock, with the music starting
-  EXPECT_DOUBLE_EQ(beats[1].ms, 301 * 1000.0 / 60);  // the walk, one pixel a frame
-  EXPECT_DOUBLE_EQ(beats[2].ms, 1000);               // 01
-  EXPECT_STREQ(beats[2].clip, card::kCardVoices[0]);
-  EXPECT_DOUBLE_EQ(beats[9].ms, 0);                   // 08, missing
-  EXPECT_DOUBLE_EQ(beats[16].ms, 341 * 1000.0 / 60);  // the little lights' diagonal
-  EXPECT_DOUBLE_EQ(beats[17].ms, 2400);               // 15
-  EXPECT_DOUBLE_EQ(beats[19].ms, 3000);
-  EXPECT_DOUBLE_EQ(beats[21].ms, 3000);  // the silent wait
-  EXPECT_EQ(beats[22].endsWhen, "never");
-  EXPECT_STREQ(beats[22].clip, card::kCardSong);
-  EXPECT_NEAR(beats[22].ms, 2700, 1e-9);
+// The card's voices in the order the sound bank opens them.
+std::string Voice(std::size_t number) {
+  return Card().OfKind(FileKind::Voice).at(number).path;
 }
 
 // The findings about one file, one line each.
@@ -126,7 +111,7 @@ std::string FindingsAbout(const card::CardReport& report, const std::string& fil
 
 struct UnopenedClip {
   const char* name;
-  const char* path;
+  std::string path;
   bool found;
   int errorCode;
   const char* findings;
@@ -134,15 +119,15 @@ struct UnopenedClip {
 
 // Only the first clip stops the show, and only when it cannot be opened or memory runs out.
 const UnopenedClip kUnopenedClips[] = {
-    {"first_missing", card::kFirstClip, false, BASS_ERROR_FILEOPEN,
+    {"first_missing", Voice(0), false, BASS_ERROR_FILEOPEN,
      "error: missing: the show stops with \"POUET!1\"\n"},
-    {"first_out_of_memory", card::kFirstClip, true, BASS_ERROR_MEM,
+    {"first_out_of_memory", Voice(0), true, BASS_ERROR_MEM,
      "error: does not decode (audio library error 1): the show stops with \"POUET!2\"\n"},
-    {"first_not_audio", card::kFirstClip, true, BASS_ERROR_FILEFORM,
+    {"first_not_audio", Voice(0), true, BASS_ERROR_FILEFORM,
      "warning: does not decode (audio library error 41): its beat passes without a frame\n"},
-    {"later_missing", card::kCardVoices[1], false, BASS_ERROR_FILEOPEN,
+    {"later_missing", Voice(1), false, BASS_ERROR_FILEOPEN,
      "warning: missing: its beat passes without a frame\n"},
-    {"later_out_of_memory", card::kCardVoices[1], true, BASS_ERROR_MEM,
+    {"later_out_of_memory", Voice(1), true, BASS_ERROR_MEM,
      "warning: does not decode (audio library error 1): its beat passes without a frame\n"},
 };
 
@@ -161,7 +146,7 @@ TEST_P(UnopenedClips, StopTheShowOnlyAtTheFirstClip) {
 
 INSTANTIATE_TEST_SUITE_P(Findings, UnopenedClips, testing::ValuesIn(kUnopenedClips), CaseName{});
 
-card::SoundReport Played(const char* path, double rms) {
+card::SoundReport Played(const std::string& path, double rms) {
   return {.path = path, .found = true, .decoded = true, .rms = rms};
 }
 
@@ -175,31 +160,22 @@ struct MusicBesideVoices {
 // The music plays under the quietest voice; the closing song and the clips that did not open
 // are not voices to compare with.
 const MusicBesideVoices kMusicBesideVoices[] = {
-    {"under_the_quietest_voice",
-     0.01,
-     0.05,
-     {Played(card::kCardVoices[0], 0.2), Played(card::kCardVoices[1], 0.1)},
-     ""},
+    {"under_the_quietest_voice", 0.01, 0.05, {Played(Voice(0), 0.2), Played(Voice(1), 0.1)}, ""},
     {"as_loud_as_the_quietest_voice",
      0.01,
      0.07,
-     {Played(card::kCardVoices[0], 0.2), Played(card::kCardVoices[1], 0.1)},
+     {Played(Voice(0), 0.2), Played(Voice(1), 0.1)},
      "warning: as loud as the voices (RMS 0.070 against the quietest voice's 0.100)\n"},
-    {"the_song_is_no_voice",
-     0.01,
-     0.07,
-     {Played(card::kCardVoices[0], 0.2), Played(card::kCardSong, 0.01)},
-     ""},
+    {"the_song_is_no_voice", 0.01, 0.07, {Played(Voice(0), 0.2), Played(kCardSong, 0.01)}, ""},
     {"an_unopened_clip_is_no_voice",
      0.01,
      0.07,
-     {Played(card::kCardVoices[0], 0.2),
-      {.path = card::kCardVoices[1], .errorCode = BASS_ERROR_FILEOPEN}},
+     {Played(Voice(0), 0.2), {.path = Voice(1), .errorCode = BASS_ERROR_FILEOPEN}},
      ""},
     {"a_silent_gap",
      card::kMusicGapLevel,
      0.05,
-     {Played(card::kCardVoices[0], 0.2)},
+     {Played(Voice(0), 0.2)},
      "warning: a silent gap in the music or at its loop\n"},
 };
 
@@ -218,7 +194,7 @@ TEST_P(MusicBesideTheVoices, IsFoundTooLoudOrBrokenByAGap) {
                   .quietestWindow = music.quietestWindow,
                   .rms = music.rms};
   report.clips = music.clips;
-  EXPECT_EQ(FindingsAbout(report, card::kCardMusic), music.findings);
+  EXPECT_EQ(FindingsAbout(report, kCardMusic), music.findings);
 }
 
 INSTANTIATE_TEST_SUITE_P(Findings, MusicBesideTheVoices, testing::ValuesIn(kMusicBesideVoices),

@@ -143,7 +143,7 @@ const BrokenCard kBrokenCards[] = {
      },
      1,
      "error: Artworks\\vd-nopalum-2ep-bla03.png: 90 x 150, unlike "
-     "Artworks\\vd-nopalum-2ep-base.png (100 x 150)"},
+     "Artworks\\vd-nopalum-2ep-marche01.png (100 x 150)"},
     {"clip_with_a_second_of_silence_first",
      [](const fs::path& card) {
        fs::copy_file(fs::path(NL_TEST_DATA_DIR) / "one_second_lead.mp3",
@@ -179,7 +179,9 @@ const BrokenCard kBrokenCards[] = {
        ASSERT_TRUE(media::WritePngFile(card / "Artworks/vd-nopalum-2ep-yeuxrk03.png",
                                        media::SolidPng(60, 30, 0xFF0000)));
      },
-     0, "warning: Artworks\\vd-nopalum-2ep-yeuxrk03.png: its edge differs from the kitchen"},
+     0,
+     "warning: Artworks\\vd-nopalum-2ep-yeuxrk03.png: its edge differs from "
+     "Artworks\\vd-nopalum-fondfrigo.jpg under it"},
 };
 
 class BrokenCards : public testing::TestWithParam<BrokenCard> {};

@@ -1,7 +1,8 @@
 // LoadPNG: a PNG file decoded by libpng into rows of 8-bit blue, green, red (and alpha) samples,
 // then copied into a new off-screen surface one row at a time through the surface's device
 // context. Decoding errors are silent: libpng jumps back to RunDecoder, which returns, and the
-// caller is left as it was. Only plain data lives in the frames that the jump crosses; the
+// caller is left as it was; libpng's warnings are silent too, as a card's player has no use for
+// them. Only plain data lives in the frames that the jump crosses; the
 // decoder, the rows and the file are kept in a PngDecode owned by LoadPNG, which releases them on
 // every exit.
 #include <csetjmp>
@@ -36,8 +37,12 @@ void Release(PngDecode& d) {
   d = PngDecode{};
 }
 
+// libpng's warnings (a damaged ancillary chunk, a profile it does not like) go nowhere: the
+// default writes them to stderr.
+void IgnoreWarning(png_structp, png_const_charp) {}
+
 // The colour-type transforms first, then blue-green-red order, 8-bit samples, one byte per
-// sample for depths below 8.
+// sample for depths below 8; an interlaced picture is put together by libpng in the row buffers.
 void RequestTransforms(png_structp png, int colorType, int bitDepth) {
   switch (colorType) {
     case PNG_COLOR_TYPE_GRAY:
@@ -55,6 +60,7 @@ void RequestTransforms(png_structp png, int colorType, int bitDepth) {
   png_set_bgr(png);
   if (bitDepth == 16) png_set_strip_16(png);
   if (bitDepth < 8) png_set_packing(png);
+  png_set_interlace_handling(png);
 }
 
 // Row buffers rounded up to a multiple of 4 bytes, as a DIB scan line is. False when memory
@@ -144,7 +150,7 @@ void LoadPNG(const char* path, const PngTarget& target) {
   PngDecode d{};
   d.file = rt::fopen(path, "rb");
   if (!d.file) return;
-  d.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  d.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, IgnoreWarning);
   if (d.png) d.info = png_create_info_struct(d.png);
   if (!d.png || !d.info) {
     Release(d);

@@ -186,7 +186,9 @@ TEST_F(PngLoaderTest, TransparencyChunksLoadOpaque) {
   }
 }
 
-TEST_F(PngLoaderTest, InterlacedImagesLoadWhole) {
+// Interlaced pictures, put together by libpng, without a word on stderr (libpng asks for its
+// interlace handling to be turned on otherwise).
+TEST_F(PngLoaderTest, InterlacedImagesLoadWholeAndQuietly) {
   for (ColorCase c :
        {ColorCase{"rgb", PNG_COLOR_TYPE_RGB, 8}, ColorCase{"grey", PNG_COLOR_TYPE_GRAY, 4},
         ColorCase{"rgba", PNG_COLOR_TYPE_RGB_ALPHA, 16}}) {
@@ -195,14 +197,17 @@ TEST_F(PngLoaderTest, InterlacedImagesLoadWhole) {
     spec.interlaced = true;
     const std::string path = WritePng("interlaced.png", EncodePng(spec));
     QN_CBitmap bitmap;
+    ::testing::internal::CaptureStderr();
     bitmap.CreateSurfaceFromPNG(path.c_str());
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
     ASSERT_NE(bitmap.surface, nullptr);
     ExpectPicture(bitmap.surface, spec);
   }
 }
 
 // What follows the image data cannot take the picture away: a damaged ancillary chunk (a
-// warning), a damaged IEND and a file that ends after the image data (errors while finishing).
+// warning, which stays off stderr), a damaged IEND and a file that ends after the image data
+// (errors while finishing, which libpng's own error handler writes to stderr).
 TEST_F(PngLoaderTest, DamageAfterTheImageDataStillLoads) {
   const PngPicture spec = MakePicture(PNG_COLOR_TYPE_RGB, 8);
   const std::string good = EncodePng(spec);
@@ -210,17 +215,23 @@ TEST_F(PngLoaderTest, DamageAfterTheImageDataStillLoads) {
   const struct {
     const char* name;
     std::string bytes;
+    bool warningOnly;
   } kCases[] = {
-      {"damaged text chunk", DamageChunkCrc(good, "tEXt")},
-      {"damaged IEND", DamageChunkCrc(good, "IEND")},
-      {"cut after the image data", cut},
+      {"damaged text chunk", DamageChunkCrc(good, "tEXt"), true},
+      {"damaged IEND", DamageChunkCrc(good, "IEND"), false},
+      {"cut after the image data", cut, false},
   };
   const int filesBefore = OpenFileCount();
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
     const std::string path = WritePng("damaged.png", c.bytes);
     QN_CBitmap bitmap;
+    ::testing::internal::CaptureStderr();
     bitmap.CreateSurfaceFromPNG(path.c_str());
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    if (c.warningOnly) {
+      EXPECT_EQ(said, "");
+    }
     ASSERT_NE(bitmap.surface, nullptr);
     ExpectPicture(bitmap.surface, spec);
     EXPECT_EQ(bitmap.width, 5u);

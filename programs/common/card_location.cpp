@@ -1,4 +1,5 @@
-// The card test (three folders, any letter case) and the places searched for the default card.
+// The card test (three folders, any letter case), the places searched for the default card, and
+// the one rule that chooses the card to play.
 #include "programs/common/card_location.h"
 
 #include <algorithm>
@@ -51,6 +52,18 @@ std::filesystem::path DefaultCard() {
 std::filesystem::path FindCard(const std::filesystem::path& workingFolder) {
   if (!workingFolder.empty() && HoldsCard(workingFolder)) return workingFolder.lexically_normal();
   return DefaultCard();
+}
+
+std::filesystem::path ChooseCard(const std::string& named, std::string& mistake) {
+  if (!named.empty()) {
+    if (HoldsCard(named)) return named;
+    mistake = named + " holds no card (no Artworks, Sfx and Music folders)";
+    return {};
+  }
+  std::error_code error;
+  std::filesystem::path card = FindCard(std::filesystem::current_path(error));
+  if (card.empty()) mistake = "no card here and no installed card found";
+  return card;
 }
 
 }  // namespace nl::programs

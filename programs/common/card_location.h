@@ -6,16 +6,22 @@
 //               (<dir of the executable>/../share/nopalum/card, whatever the prefix or DESTDIR),
 //               then at the compiled-in data folder, else the source tree's card/ (for a program
 //               run from a build folder); empty when none of them holds a card.
-// FindCard      the card nopalum plays without a folder named: `workingFolder` when it holds a
-//               card, else DefaultCard().
+// FindCard      the card played without a folder named: `workingFolder` when it holds a card,
+//               else DefaultCard().
+// ChooseCard    the card every program plays: `named` (a folder given on the command line) when
+//               not empty, else FindCard(the working folder). Empty, with `mistake` set to what to
+//               tell the person (a usage mistake), when the folder named holds no card or no card
+//               is found at all.
 #pragma once
 
 #include <filesystem>
+#include <string>
 
 namespace nl::programs {
 
 bool HoldsCard(const std::filesystem::path& folder);
 std::filesystem::path DefaultCard();
 std::filesystem::path FindCard(const std::filesystem::path& workingFolder);
+std::filesystem::path ChooseCard(const std::string& named, std::string& mistake);
 
 }  // namespace nl::programs

@@ -1,11 +1,11 @@
 // ShowWatcher: the beat and the end of the show from the clips the audio library starts.
-#include "programs/render/show_watcher.h"
+#include "programs/common/show_watcher.h"
 
 #include <vector>
 
 #include "programs/card/card_description.h"
 
-namespace nl::render {
+namespace nl::programs {
 namespace {
 
 // The beat that each clip opens, in the order the show starts them.
@@ -70,4 +70,4 @@ std::optional<std::uint32_t> ShowWatcher::TakeEscapeDueMs() {
   return endedMs_ + kEscapeAfterTheEndMs;
 }
 
-}  // namespace nl::render
+}  // namespace nl::programs

@@ -21,7 +21,7 @@
 
 #include "platform/audio/bass.h"
 
-namespace nl::render {
+namespace nl::programs {
 
 class ShowWatcher final : public nl::audio::LibraryObserver {
  public:
@@ -53,4 +53,4 @@ class ShowWatcher final : public nl::audio::LibraryObserver {
   bool escapeGiven_ = false;
 };
 
-}  // namespace nl::render
+}  // namespace nl::programs

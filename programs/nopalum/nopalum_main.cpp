@@ -1,12 +1,11 @@
-// nopalum: the card in a real window, with the keyboard and the sound device (SDL2). Finds the
-// card (command line, working folder, installed card), makes it the working folder, then plays.
-#include <unistd.h>
-
+// nopalum: the card in a real window, with the keyboard and the sound device (SDL2). Plays the
+// card named on the command line, else the one in the working folder, else the installed card;
+// the person ends the show.
 #include <cstdio>
 #include <filesystem>
-#include <system_error>
+#include <string>
 
-#include "programs/common/card_location.h"
+#include "programs/common/play_card.h"
 #include "programs/common/player_options.h"
 #include "programs/common/sdl_start_up.h"
 
@@ -37,24 +36,15 @@ int main(int argc, char** argv) {
       break;
   }
 
-  std::filesystem::path card;
-  if (!options.card.empty()) {
-    card = options.card;
-    if (!nl::programs::HoldsCard(card)) {
-      return UsageMistake(options.card + " holds no card (no Artworks, Sfx and Music folders)");
-    }
-  } else {
-    std::error_code error;
-    card = nl::programs::FindCard(std::filesystem::current_path(error));
-    if (card.empty()) return UsageMistake("no card here and no installed card found");
-  }
-  // The show opens its files by their names relative to the card's folder.
-  if (chdir(card.c_str()) != 0) {
-    std::perror(("nopalum: " + card.string()).c_str());
-    return kUsageMistake;
-  }
+  std::string mistake;
+  const std::filesystem::path card = nl::programs::ChooseCard(options.card, mistake);
+  if (card.empty()) return UsageMistake(mistake);
 
   nl::host::SdlHost::Settings settings;
   settings.playInWindow = options.window;
-  return nl::programs::RunProcessOnSdlHost(settings);
+  nl::host::SdlHost* host = nl::programs::StartSdlHost(settings);
+  if (host == nullptr) return 1;
+  // Lives until the process ends, as the host does.
+  static nl::programs::CardPlay play(*host, nl::programs::ShowEnd::ByThePerson);
+  return play.Play(card, "nopalum");
 }

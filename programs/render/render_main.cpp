@@ -1,10 +1,8 @@
 // nopalum-render: the show on the headless host, in virtual time, as fast as the CPU allows.
-// It plays the card in a working directory, optionally writing the trace, every presented frame
-// as a PNG file, the mixed sound as a WAV file and both as a video file, with scripted Escape
-// presses and injected faults, and exits with the show's own exit code. Without scripted Escape
-// presses it presses Escape itself one second after the closing song has finished.
-#include <unistd.h>
-
+// It plays the card that nopalum would play (play_card.h), optionally writing the trace, every
+// presented frame as a PNG file, the mixed sound as a WAV file and both as a video file, with
+// scripted Escape presses and injected faults, and exits with the show's own exit code. Without
+// scripted Escape presses it presses Escape itself one second after the closing song has finished.
 #include <cerrno>
 #include <charconv>
 #include <csignal>
@@ -25,21 +23,20 @@
 #include "platform/diag/trace.h"
 #include "platform/host/headless/headless_host.h"
 #include "platform/win32/win32_types.h"
-#include "programs/common/card_location.h"
-#include "programs/common/start_up.h"
+#include "programs/common/play_card.h"
 #include "programs/media/png_frames.h"
 #include "programs/media/video_writer.h"
 #include "programs/media/wav_writer.h"
 #include "programs/render/interruption.h"
 #include "programs/render/progress_line.h"
-#include "programs/render/show_watcher.h"
 
 namespace {
 
 constexpr const char* kUsage =
     "usage: nopalum-render [options]\n"
     "Plays the card without a window or sound device, in virtual time.\n"
-    "  --card DIR          the card to play (working directory); default: the built-in card\n"
+    "  --card DIR          the card to play; default: the working folder when it holds a card,\n"
+    "                      else the installed card\n"
     "  --trace FILE        one JSON object per line for every frame, blit and audio call\n"
     "  --frames DIR        every presented frame as DIR/000001.png, DIR/000002.png, ...\n"
     "  --wav FILE          the mixed sound, 16-bit stereo at 44100 Hz\n"
@@ -59,7 +56,7 @@ constexpr const char* kUsage =
 constexpr int kScreenWidth = 640, kScreenHeight = 480;
 
 struct Options {
-  std::string card = nl::programs::DefaultCard().string();
+  std::string card;
   std::string trace;
   std::string frames;
   std::string wav;
@@ -191,13 +188,17 @@ void EndIfInterrupted(const Options& options, Outputs& outputs, nl::render::Prog
   nl::render::EndBySignal(signal);
 }
 
-// Opens everything the options name before the show starts, so that a mistake is reported at
-// once and not after minutes of rendering.
-void Prepare(const Options& options, nl::host::HeadlessHost& host, Outputs& outputs) {
+// Chooses the card and opens everything the options name before the show starts, so that a
+// mistake is reported at once and not after minutes of rendering; returns the card.
+std::filesystem::path Prepare(const Options& options, nl::host::HeadlessHost& host,
+                              Outputs& outputs) {
   for (const std::string& fault : options.faults) {
     const std::string problem = nl::diag::InjectFaultFromText(fault, ErrorCodeNamed);
     if (!problem.empty()) Usage(("--fail: " + problem).c_str());
   }
+  std::string mistake;
+  std::filesystem::path card = nl::programs::ChooseCard(options.card, mistake);
+  if (card.empty()) Usage(mistake.c_str());
   for (std::uint32_t ms : options.escapesMs) host.PressKeyAtMs(ms, VK_ESCAPE);
   host.SetAudioAvailable(options.audio);
   if (!options.wav.empty()) {
@@ -226,19 +227,13 @@ void Prepare(const Options& options, nl::host::HeadlessHost& host, Outputs& outp
     }
     nl::diag::TraceTo(trace);  // closed when the process ends
   }
-  if (::chdir(options.card.c_str()) != 0) {
-    outputs.video.reset();
-    outputs.wav.reset();
-    Usage(("cannot enter the card " + options.card + ": " + std::strerror(errno)).c_str());
-  }
+  return card;
 }
 
-// Hands every frame and the sound to the outputs, follows the show for the progress line and,
-// unless Escape presses were scripted, presses Escape one second after the show has ended.
+// Hands every frame and the sound to the outputs and follows the show for the progress line.
 void Connect(const Options& options, nl::host::HeadlessHost& host, Outputs& outputs,
-             nl::render::ShowWatcher& watcher, nl::render::ProgressLine& progress) {
-  const bool escapeAtTheEnd = options.escapesMs.empty();
-  host.SetFrameSink([&, escapeAtTheEnd](const nl::host::HeadlessHost::Frame& frame) {
+             const nl::programs::ShowWatcher& watcher, nl::render::ProgressLine& progress) {
+  host.SetFrameSink([&](const nl::host::HeadlessHost::Frame& frame) {
     EndIfInterrupted(options, outputs, progress, frame.ms);
     if (outputs.frames && !outputs.frames->Write(frame.number, frame.pixels, frame.width,
                                                  frame.height, frame.pitchBytes)) {
@@ -249,10 +244,7 @@ void Connect(const Options& options, nl::host::HeadlessHost& host, Outputs& outp
                                    frame.pixels, frame.pitchBytes)) {
       OutputFailed(outputs, outputs.video->Problem());
     }
-    watcher.FramePresented(frame.ms);
-    std::optional<std::uint32_t> escapeMs = watcher.TakeEscapeDueMs();
-    if (escapeAtTheEnd && escapeMs) host.PressKeyAtMs(*escapeMs, VK_ESCAPE);
-    progress.Update(watcher.Beat(), nl::render::ShowWatcher::kBeats, frame.ms);
+    progress.Update(watcher.Beat(), nl::programs::ShowWatcher::kBeats, frame.ms);
   });
   if (outputs.wav || outputs.video) {
     host.SetSoundSink([&](const float* interleaved, std::uint32_t frames) {
@@ -278,9 +270,15 @@ int main(int argc, char** argv) {
   nl::render::WatchForInterruption();
   nl::host::HeadlessHost host;
   Outputs outputs;
-  Prepare(options, host, outputs);
-  nl::render::ShowWatcher watcher;
+  const std::filesystem::path card = Prepare(options, host, outputs);
+  // Without scripted Escape presses the render ends by itself, as a person would close the card.
+  nl::programs::CardPlay play(host, options.escapesMs.empty()
+                                        ? nl::programs::ShowEnd::AfterTheClosingSong
+                                        : nl::programs::ShowEnd::ByThePerson);
   nl::render::ProgressLine progress(!options.quiet && nl::render::ProgressLine::StderrIsTerminal());
-  Connect(options, host, outputs, watcher, progress);
-  nl::programs::RunProcessOn(host);
+  Connect(options, host, outputs, play.Watcher(), progress);
+  const int mistake = play.Play(card, "nopalum-render");
+  outputs.video.reset();  // the card could not be entered: no file is kept
+  outputs.wav.reset();
+  return mistake;
 }

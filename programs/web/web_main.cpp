@@ -2,20 +2,14 @@
 // headless host's virtual time) once the card's files are in /card and the person has opened it;
 // it plays the show there on the web host and ends as nopalum-render does: Escape one second after
 // the closing song has finished, unless the person pressed it first.
-//
-// Frames are numbered as nopalum-render numbers its --frames files: the first picture presented is
-// frame 1, and every Present counts, whether or not the picture changed.
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstring>
-#include <optional>
+#include <filesystem>
+#include <string>
 
 #include "platform/host/web/browser_page.h"
 #include "platform/host/web/web_host.h"
-#include "platform/win32/win32_types.h"
-#include "programs/common/start_up.h"
-#include "programs/render/show_watcher.h"
+#include "programs/common/play_card.h"
 
 namespace {
 
@@ -31,20 +25,16 @@ nl::host::WebHost::Time TimeAsked(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  std::string mistake;
+  const std::filesystem::path card = nl::programs::ChooseCard(kCardFolder, mistake);
+  if (card.empty()) {
+    std::fprintf(stderr, "nopalum: %s\n", mistake.c_str());
+    return 2;
+  }
   // The process never returns from main (it ends through the runtime's exit), so these live as
   // long as it runs.
   static nl::host::BrowserPage page;
   static nl::host::WebHost host(page, TimeAsked(argc, argv));
-  static nl::render::ShowWatcher watcher;
-  host.SetFrameListener([](std::uint64_t, std::uint32_t ms) {
-    watcher.FramePresented(ms);
-    if (std::optional<std::uint32_t> escapeMs = watcher.TakeEscapeDueMs()) {
-      host.PressKeyAtMs(*escapeMs, VK_ESCAPE);
-    }
-  });
-  if (::chdir(kCardFolder) != 0) {
-    std::perror("nopalum: /card");
-    return 2;
-  }
-  nl::programs::RunProcessOn(host);
+  static nl::programs::CardPlay play(host, nl::programs::ShowEnd::AfterTheClosingSong);
+  return play.Play(card, "nopalum");
 }

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <optional>
 
-#include "programs/render/show_watcher.h"
+#include "programs/common/show_watcher.h"
 
-namespace nl::render {
+namespace nl::programs {
 namespace {
 
 constexpr int kClips = 18;              // the closing song is the last
@@ -36,4 +36,4 @@ TEST(ShowWatcherTest, TheEscapeIsDueOneSecondAfterTheEndAndGivenOnce) {
 }
 
 }  // namespace
-}  // namespace nl::render
+}  // namespace nl::programs

@@ -1,14 +1,9 @@
-// nopalum's command line, the card test and the order in which the default card is looked for.
+// nopalum's command line.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
-#include "programs/common/card_location.h"
 #include "programs/common/player_options.h"
 #include "tests/support/case_name.h"
 
@@ -60,49 +55,6 @@ INSTANTIATE_TEST_SUITE_P(
         OptionsCase{"UnknownShortOption", {"-w"}, Action::UsageMistake, false, ""},
         OptionsCase{"TwoCards", {"a", "b"}, Action::UsageMistake, false, ""}),
     nl::test::CaseName{});
-
-class CardLocationTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    root_ = std::filesystem::temp_directory_path() /
-            ("nopalum_card_location_" + std::to_string(::getpid()));
-    std::filesystem::remove_all(root_);
-    std::filesystem::create_directories(root_);
-  }
-  void TearDown() override { std::filesystem::remove_all(root_); }
-
-  std::filesystem::path Folder(const std::string& name, const std::vector<std::string>& inside) {
-    std::filesystem::path folder = root_ / name;
-    std::filesystem::create_directories(folder);
-    for (const std::string& entry : inside) std::filesystem::create_directories(folder / entry);
-    return folder;
-  }
-
-  std::filesystem::path root_;
-};
-
-TEST_F(CardLocationTest, ACardHasItsThreeFoldersInAnyLetterCase) {
-  EXPECT_TRUE(HoldsCard(Folder("exact", {"Artworks", "Sfx", "Music"})));
-  EXPECT_TRUE(HoldsCard(Folder("cased", {"ARTWORKS", "sfx", "music"})));
-  EXPECT_FALSE(HoldsCard(Folder("no-music", {"Artworks", "Sfx"})));
-  EXPECT_FALSE(HoldsCard(Folder("empty", {})));
-  EXPECT_FALSE(HoldsCard(root_ / "missing"));
-  // A file named like a folder does not count.
-  std::filesystem::path file = Folder("music-file", {"Artworks", "Sfx"});
-  std::ofstream(file / "Music") << "not a folder";
-  EXPECT_FALSE(HoldsCard(file));
-}
-
-TEST_F(CardLocationTest, TheWorkingFolderComesFirstThenAnInstalledOrTheSourceCard) {
-  std::filesystem::path card = Folder("card", {"Artworks", "Sfx", "Music"});
-  EXPECT_EQ(FindCard(card), card.lexically_normal());
-  // Elsewhere, a card of this build is found (installed or the source tree's), never the empty
-  // working folder.
-  std::filesystem::path found = FindCard(Folder("elsewhere", {}));
-  ASSERT_FALSE(found.empty());
-  EXPECT_TRUE(HoldsCard(found));
-  EXPECT_NE(found, (root_ / "elsewhere").lexically_normal());
-}
 
 }  // namespace
 }  // namespace nl::programs

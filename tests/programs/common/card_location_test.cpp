@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,10 @@ struct Choice {
   const char* workIn;  // the working folder, under the scratch folder
   const char* chosen;  // under the scratch folder, or "" for a usage mistake
 };
+
+void PrintTo(const Choice& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class CardChoice : public CardLocationTest, public testing::WithParamInterface<Choice> {};
 

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,10 @@ struct FolderCase {
   std::vector<const char*> inside;  // folders made in it; none made at all when `missing`
   bool missing = false;
 };
+
+void PrintTo(const FolderCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class NotACard : public testing::TestWithParam<FolderCase> {};
 

@@ -120,7 +120,7 @@ clean:
 MINUTES   ?= 5
 FUZZ_DEPS ?= system
 FUZZ       = build/fuzz$(if $(filter instrumented,$(FUZZ_DEPS)),-instrumented)
-FUZZ_TARGETS = fuzz_load_jpeg fuzz_load_png fuzz_audio_mp3 fuzz_audio_xm
+FUZZ_TARGETS = fuzz_load_jpeg fuzz_load_png fuzz_audio_mp3 fuzz_audio_xm fuzz_greeting_layout
 FUZZ_UBSAN = $(if $(filter system,$(FUZZ_DEPS)),build/fuzz-ubsan)
 FUZZ_UBSAN_TARGETS = fuzz_audio_mp3 fuzz_audio_xm
 FUZZ_DEPS_TOOLS = dpkg-dev bzip2 xz-utils

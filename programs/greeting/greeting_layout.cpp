@@ -7,6 +7,7 @@
 #include <cmath>
 #include <optional>
 
+#include "programs/greeting/characters.h"
 #include "programs/greeting/placing.h"
 #include "programs/greeting/text_block.h"
 
@@ -96,9 +97,14 @@ std::optional<GreetingLayout> Place(const std::vector<TextBlock>& blocks, const 
   return layout;
 }
 
-// Whether a text draws anything: empty and blank texts are left out.
+// Texts of nothing but spaces and invisible characters are left out (a text that is not UTF-8
+// is not blank: reading it says so).
 bool IsBlank(const std::string& text) {
-  return text.find_first_not_of(' ') == std::string::npos;
+  const auto characters = DecodeUtf8(text);
+  if (!characters) return false;
+  return std::all_of(characters->text.begin(), characters->text.end(), [](char32_t character) {
+    return IsBreakingSpace(character) || IsDefaultIgnorable(character);
+  });
 }
 
 float SumOfSizes(const Attempt& attempt) {

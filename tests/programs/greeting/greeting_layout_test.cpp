@@ -192,7 +192,7 @@ const LayoutCase kCases[] = {
        EXPECT_GE(TextOf(layout, TextKind::kMessage).lines.size(), 4u);
      }},
     {"MessageOf300WideLetters", {"", "Ana", Repeat("WMWMW ", 300), ""}, 3},
-    {"BlankTextsLeftOut", {"  ", " ", "", "   "}, 1},
+    {"BlankTextsLeftOut", {"  ", " \u3000", "\u200D", "\u2003 "}, 1},
 };
 
 class GreetingLayoutTest : public ::testing::TestWithParam<LayoutCase> {};

@@ -10,6 +10,9 @@ namespace nl::greeting {
 
 namespace {
 
+// Kept free at each end of a line against the rounding of the sums that place its glyphs.
+constexpr float kSparePixels = 0.01f;
+
 // A line shaped alone, in em from its origin on the baseline.
 struct LineInEm {
   LineRange range;
@@ -75,8 +78,8 @@ float OriginX(const LineInEm& line, float size, float margin, const Box& column,
   if (alignment == Alignment::kCentre) {
     return (column.left + column.right) / 2 - (line.left + line.right) / 2 * size;
   }
-  if (rightToLeft) return column.left + margin - line.left * size;
-  return column.right - margin - line.right * size;
+  if (rightToLeft) return column.left + kSparePixels + margin - line.left * size;
+  return column.right - kSparePixels - margin - line.right * size;
 }
 
 PlacedGlyph PlaceGlyph(const ShapedGlyph& glyph, float penX, float originX, float baseline,
@@ -106,8 +109,8 @@ PlacedBlock PlaceBlock(const TextBlock& block, const BlockFit& fit, const Box& c
   for (const LineRange& range : fit.lines) {
     lines.push_back(ShapeLine(block, range));
     const float widthEm = lines.back().right - lines.back().left + 2 * style.outlineEm;
-    // A hundredth of a pixel to spare, for the rounding of the sums below.
-    size = std::min(size, (column.right - column.left - 2 * kEdgePixels - 0.01f) / widthEm);
+    size =
+        std::min(size, (column.right - column.left - 2 * (kEdgePixels + kSparePixels)) / widthEm);
   }
   const float margin = style.OutlineAt(size) + kEdgePixels;
   PlacedText text{style.kind, block.drawn, size, {}, {}};

@@ -192,6 +192,9 @@ const LayoutCase kCases[] = {
        EXPECT_GE(TextOf(layout, TextKind::kMessage).lines.size(), 4u);
      }},
     {"MessageOf300WideLetters", {"", "Ana", Repeat("WMWMW ", 300), ""}, 3},
+    {"SenderOfOneLetterAtTheColumnsEnd",
+     {"", "Maxelmina Craotlhte imiHuaTianSongTi?liana Wilhelmi", "Maxilna ", "श"},
+     4},
     {"BlankTextsLeftOut", {"  ", " \u3000", "\u200D", "\u2003 "}, 1},
 };
 

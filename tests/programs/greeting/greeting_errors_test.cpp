@@ -8,6 +8,7 @@
 
 #include "programs/greeting/greeting.h"
 #include "tests/programs/greeting/greeting_fixture.h"
+#include "tests/support/case_name.h"
 
 namespace nl::greeting {
 namespace {
@@ -75,9 +76,9 @@ TEST_P(GreetingErrorTest, NamesTheTextAndWritesNoPicture) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Greetings, GreetingErrorTest, ::testing::ValuesIn(kCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         nl::test::CaseName{});
 
-TEST(GreetingErrorTest, BackgroundOfAnotherSize) {
+TEST(GreetingBackgroundTest, BackgroundOfAnotherSizeIsRefused) {
   std::vector<std::uint32_t> picture;
   const auto error =
       RenderGreeting(CardFonts(), std::vector<std::uint32_t>(320 * 240), Greeting{}, picture);

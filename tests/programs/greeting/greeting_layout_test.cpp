@@ -13,6 +13,7 @@
 #include "programs/greeting/greeting_layout.h"
 #include "programs/greeting/utf8.h"
 #include "tests/programs/greeting/greeting_fixture.h"
+#include "tests/support/case_name.h"
 
 namespace nl::greeting {
 namespace {
@@ -258,7 +259,7 @@ TEST_P(GreetingLayoutTest, LinesInReadingOrderAndNothingLost) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Greetings, GreetingLayoutTest, ::testing::ValuesIn(kCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         nl::test::CaseName{});
 
 TEST(CardLayoutTest, TheTextColumnIsInThePictureAndOffTheCakeAndBalloons) {
   const CardLayout& card = TheCardLayout();

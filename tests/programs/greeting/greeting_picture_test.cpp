@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <ostream>
 
 #include "programs/greeting/card_layout.h"
 #include "programs/greeting/greeting_layout.h"
 #include "tests/programs/greeting/greeting_fixture.h"
+#include "tests/support/case_name.h"
 
 namespace nl::greeting {
 namespace {
@@ -15,18 +17,29 @@ namespace {
 using testing::CardFonts;
 using testing::kBackground;
 
-const Greeting kGreetings[] = {
-    {},
-    {"С днём рождения!", "سارة Maria", "Χρόνια πολλά! श्रीकृष्ण สุขสันต์วันเกิด שלום", "Zoë"},
+struct PictureCase {
+  const char* name;
+  Greeting greeting;
 };
 
-class GreetingPictureTest : public ::testing::TestWithParam<Greeting> {
+void PrintTo(const PictureCase& pictureCase, std::ostream* out) {
+  *out << pictureCase.name;
+}
+
+const PictureCase kCases[] = {
+    {"Default", {}},
+    {"FiveScripts",
+     {"С днём рождения!", "سارة Maria", "Χρόνια πολλά! श्रीकृष्ण สุขสันต์วันเกิด שלום", "Zoë"}},
+};
+
+class GreetingPictureTest : public ::testing::TestWithParam<PictureCase> {
  protected:
   void SetUp() override {
-    auto layout = LayOutGreeting(CardFonts(), GetParam());
+    auto layout = LayOutGreeting(CardFonts(), GetParam().greeting);
     ASSERT_TRUE(std::holds_alternative<GreetingLayout>(layout));
     layout_ = std::get<GreetingLayout>(layout);
-    const auto error = RenderGreeting(CardFonts(), testing::FlatBackground(), GetParam(), picture_);
+    const auto error =
+        RenderGreeting(CardFonts(), testing::FlatBackground(), GetParam().greeting, picture_);
     ASSERT_FALSE(error.has_value()) << error->message;
     ASSERT_EQ(picture_.size(), static_cast<std::size_t>(kPictureWidth * kPictureHeight));
   }
@@ -86,7 +99,7 @@ TEST_P(GreetingPictureTest, LettersShowTheirFillAndOutline) {
   }
 }
 
-TEST(GreetingPictureTest, TheTopByteOfTheBackgroundIsCleared) {
+TEST(GreetingBackgroundTest, TheTopByteOfTheBackgroundIsCleared) {
   std::vector<std::uint32_t> background(kPictureWidth * kPictureHeight, 0xFF000000 | kBackground);
   std::vector<std::uint32_t> picture;
   ASSERT_FALSE(RenderGreeting(CardFonts(), background, Greeting{}, picture).has_value());
@@ -94,10 +107,8 @@ TEST(GreetingPictureTest, TheTopByteOfTheBackgroundIsCleared) {
   EXPECT_EQ(picture.back(), kBackground);
 }
 
-INSTANTIATE_TEST_SUITE_P(Greetings, GreetingPictureTest, ::testing::ValuesIn(kGreetings),
-                         [](const auto& info) {
-                           return info.index == 0 ? "Default" : "FiveScripts";
-                         });
+INSTANTIATE_TEST_SUITE_P(Greetings, GreetingPictureTest, ::testing::ValuesIn(kCases),
+                         nl::test::CaseName{});
 
 }  // namespace
 }  // namespace nl::greeting

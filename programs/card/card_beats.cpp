@@ -1,21 +1,16 @@
-// The show's length beat by beat, from the card's description and the lengths of its clips,
-// without playing it.
+// The show's beats as the card's description names them, with the lengths the show played them.
 #include "programs/card/card_check.h"
 
 namespace nl::card {
-namespace {
-constexpr double kFrameMs = 1000.0 / 60;
-}
 
-std::vector<Beat> BeatsOf(const std::vector<SoundReport>& clips) {
+std::vector<Beat> BeatsOf(const ShowPlay& play) {
   std::vector<Beat> beats;
   for (const CardBeat& rule : Card().beats) {
-    Beat beat{rule.number, BeatEndName(rule.ends), rule.clip, 0};
-    if (rule.ends == BeatEnd::Clock) beat.ms = rule.length;
-    if (rule.ends == BeatEnd::Frames) beat.ms = rule.length * kFrameMs;
-    // A clip that did not open is polled as finished: its beat passes without a frame.
-    for (const SoundReport& clip : clips) {
-      if (!rule.clip.empty() && clip.path == rule.clip) beat.ms = clip.seconds * 1000;
+    Beat beat{rule.number, BeatEndName(rule.ends), rule.clip, false, 0};
+    for (const PlayedBeat& played : play.beats) {
+      if (played.number != rule.number) continue;
+      beat.reached = played.reached;
+      beat.ms = played.ms;
     }
     beats.push_back(beat);
   }

@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "engine/bitmap.h"
@@ -30,6 +32,14 @@ bool IsJpeg(const char* path) {
 bool Found(const char* windowsPath) {
   std::error_code error;
   return std::filesystem::is_regular_file(rt::ResolveWindowsPath(windowsPath), error);
+}
+
+// Why a file that is there cannot be read (the system's words), or "".
+std::string Unreadable(const char* windowsPath) {
+  std::FILE* file = rt::fopen(windowsPath, "rb");
+  if (file == nullptr) return std::strerror(errno);
+  rt::fclose(file);
+  return "";
 }
 
 // A JPEG file ends with the end-of-image marker; one that was cut short decodes with grey rows.
@@ -111,6 +121,8 @@ PictureReport CardChecker::Picture(const CardFile& picture) {
   report.picture = picture;
   report.found = Found(picture.path.c_str());
   if (!report.found) return report;
+  report.unreadable = Unreadable(picture.path.c_str());
+  if (!report.unreadable.empty()) return report;
   Loaded loaded;
   Load(picture.path.c_str(), loaded, world_->host);
   report.message = loaded.message;
@@ -153,6 +165,7 @@ SoundReport CardChecker::Clip(const char* path) {
   const HSTREAM clip = BASS_StreamCreateFile(FALSE, path, 0, 0, BASS_MP3_SETPOS);
   if (clip == 0) {
     report.errorCode = BASS_ErrorGetCode();
+    if (report.found) report.unreadable = Unreadable(path);
     return report;
   }
   report.decoded = true;
@@ -174,6 +187,7 @@ MusicReport CardChecker::Music(double loopSeconds) {
   const HMUSIC once = BASS_MusicLoad(FALSE, path, 0, 0, BASS_MUSIC_RAMP);
   if (once == 0) {
     report.errorCode = BASS_ErrorGetCode();
+    if (report.found) report.unreadable = Unreadable(path);
     return report;
   }
   report.loaded = true;
@@ -195,9 +209,10 @@ MusicReport CardChecker::Music(double loopSeconds) {
   return report;
 }
 
-CardReport CardChecker::All() {
+CardReport CardChecker::All(const ShowPlay& play) {
   CardReport report;
   report.dir = dir_;
+  report.play = play;
   for (const CardFile& picture : Card().Pictures()) {
     report.pictures.push_back(Picture(picture));
     CompareWithPictureUnder(report.pictures.back());
@@ -205,7 +220,7 @@ CardReport CardChecker::All() {
   for (const CardFile& clip : Card().ClipsInPlayOrder())
     report.clips.push_back(Clip(clip.path.c_str()));
   report.music = Music();
-  report.beats = BeatsOf(report.clips);
+  report.beats = BeatsOf(play);
   for (const Beat& beat : report.beats) report.showMs += beat.ms;
   report.findings = FindingsOf(report);
   return report;

@@ -1,5 +1,6 @@
 // The card checker: every file of a card through our own loaders and audio library, measured
-// against what the show expects, and the show's length beat by beat, worked out from the files.
+// against what the show expects (warnings), and what the real show did with the card when it
+// played it (show_play.h): the message box that stopped it, the length of each beat.
 //
 // Contract: CardChecker makes the card's folder (an existing folder, else the constructor throws
 // std::filesystem::filesystem_error) the working directory and installs its own host,
@@ -15,10 +16,12 @@
 #include <vector>
 
 #include "programs/card/card_description.h"
+#include "programs/card/show_play.h"
 
 namespace nl::card {
 
-// Error: the show stops with an error box. Warning: it plays, but not as its maker meant.
+// Error: the show stopped with a message box, or did not play to its end. Warning: it plays, but
+// not as its maker meant.
 enum class Severity { Warning, Error };
 
 struct Finding {
@@ -31,6 +34,7 @@ struct PictureReport {
   CardFile picture;
   bool found = false;
   bool decoded = false;
+  std::string unreadable;  // why a file that is there cannot be read, or ""
   std::string message;     // the loader's message or box when it failed
   bool truncated = false;  // a JPEG without its end-of-image marker: decoded, cut short
   int width = 0, height = 0;
@@ -45,6 +49,7 @@ struct SoundReport {
   std::string path;
   bool found = false;
   bool decoded = false;
+  std::string unreadable;  // why a file that is there cannot be read, or ""
   int errorCode = 0;       // the audio library's error when it did not open
   bool ended = true;       // stopped by itself within the time allowed
   double seconds = 0;      // how long it plays
@@ -57,6 +62,7 @@ struct SoundReport {
 struct MusicReport {
   bool found = false;
   bool loaded = false;
+  std::string unreadable;  // why a file that is there cannot be read, or ""
   int errorCode = 0;
   double seconds = 0;         // one pass, without looping; 0 when it never stops
   double loopedSeconds = 0;   // how long it was played looping, as the show plays it
@@ -69,7 +75,8 @@ struct Beat {
   int number;
   std::string endsWhen;  // "clock", "frames", "clip" or "never"
   std::string clip;      // the cue (Windows-1252), or ""
-  double ms;             // how long it lasts; the last beat: how long its song plays
+  bool reached;          // false after the show stopped
+  double ms;             // how long it lasted; the last beat: how long its song played
 };
 
 struct CardReport {
@@ -77,12 +84,13 @@ struct CardReport {
   std::vector<PictureReport> pictures;
   std::vector<SoundReport> clips;  // in the order the beats play them, the song last
   MusicReport music;
+  ShowPlay play;
   std::vector<Beat> beats;
-  double showMs = 0;  // from the first frame to the end of the closing song
+  double showMs = 0;  // the beats reached, to the end of the closing song
   std::vector<Finding> findings;
 
   bool HasErrors() const;
-  // 0: the card plays as intended (warnings allowed); 1: the show stops with an error box.
+  // 0: the show played the card to its end (warnings allowed); 1: it did not.
   int ExitCode() const { return HasErrors() ? 1 : 0; }
 };
 
@@ -112,8 +120,8 @@ class CardChecker {
   // loopSeconds: how long to play it looping; at least one pass and 5 s more are always played.
   MusicReport Music(double loopSeconds = 100);
 
-  // Every check, the beats and the findings.
-  CardReport All();
+  // Every check of the files, the beats of `play` and the findings.
+  CardReport All(const ShowPlay& play);
 
  private:
   struct World;
@@ -121,10 +129,10 @@ class CardChecker {
   std::filesystem::path dir_;
 };
 
-// The findings of a report's measurements, in file order (All() fills them in).
+// The findings of a report: what the show did (errors), then the warnings of its measurements in
+// file order, leaving out those about a file whose opening stopped the show (All() fills them in).
 std::vector<Finding> FindingsOf(const CardReport& report);
-// The beats from the clips' lengths: clip beats last their clip, clock beats 3000 ms, counted
-// beats their frames at 60 Hz.
-std::vector<Beat> BeatsOf(const std::vector<SoundReport>& clips);
+// The description's beats with the lengths the show played them.
+std::vector<Beat> BeatsOf(const ShowPlay& play);
 
 }  // namespace nl::card

@@ -2,9 +2,9 @@
 // lines skipped, "-" for an empty cell.
 #include "programs/card/card_description.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
-#include <algorithm>
 #include <cstdlib>
 #include <stdexcept>
 

@@ -1,5 +1,6 @@
-// What the card checker's measurements mean for the show: the errors that stop it with a box, and
-// the warnings of a card that plays, but not as its maker meant.
+// The card checker's findings: the errors of a show that did not play the card to its end (its
+// message box), and the warnings of the measurements, for a card that plays, but not as its
+// maker meant.
 #include <cstdio>
 #include <map>
 #include <string>
@@ -12,6 +13,21 @@
 namespace nl::card {
 namespace {
 
+const CardFile* FileOfUtf8(const std::string& utf8) {
+  for (const CardFile& file : Card().files) {
+    if (file.utf8 == utf8) return &file;
+  }
+  return nullptr;
+}
+
+// A box's text on one line.
+std::string OneLine(std::string text) {
+  for (char& c : text) {
+    if (c == '\n') c = ' ';
+  }
+  return text;
+}
+
 void Add(std::vector<Finding>& findings, Severity severity, const std::string& file,
          const std::string& what) {
   findings.push_back({severity, file, what});
@@ -20,12 +36,15 @@ void Add(std::vector<Finding>& findings, Severity severity, const std::string& f
 void PictureFindings(const PictureReport& report, std::vector<Finding>& findings) {
   const CardFile& picture = report.picture;
   if (!report.found) {
-    Add(findings, Severity::Error, picture.path, "missing: the show stops with an error box");
+    Add(findings, Severity::Warning, picture.path, "missing");
+    return;
+  }
+  if (!report.unreadable.empty()) {
+    Add(findings, Severity::Warning, picture.path, "cannot be read: " + report.unreadable);
     return;
   }
   if (!report.decoded) {
-    Add(findings, Severity::Error, picture.path,
-        "does not decode (" + report.message + "): the show stops with an error box");
+    Add(findings, Severity::Warning, picture.path, "does not decode (" + report.message + ")");
     return;
   }
   if (report.truncated) {
@@ -71,38 +90,20 @@ void LookFindings(const std::vector<PictureReport>& pictures, std::vector<Findin
     auto [it, inserted] = first.try_emplace(report.picture.look, &report);
     const PictureReport& model = *it->second;
     if (model.width == report.width && model.height == report.height) continue;
-    Add(findings, Severity::Error, report.picture.path,
-        Format("%d x %d, unlike %s (%d x %d): the frames of one sprite share one size",
+    Add(findings, Severity::Warning, report.picture.path,
+        Format("%d x %d, unlike %s (%d x %d): the frames of one look are drawn as one figure",
                report.width, report.height, model.picture.path.c_str(), model.width, model.height));
-  }
-}
-
-// The sound bank stops the show only when the first clip it opens fails to open or runs out of
-// memory.
-bool StopsTheShow(const SoundReport& report) {
-  const std::vector<CardFile> voices = Card().OfKind(FileKind::Voice);
-  return !voices.empty() && report.path == voices.front().path &&
-         (report.errorCode == BASS_ERROR_FILEOPEN || report.errorCode == BASS_ERROR_MEM);
-}
-
-// What the show does about a clip that did not open.
-const char* OutcomeOfUnopenedClip(const SoundReport& report) {
-  if (!StopsTheShow(report)) return "its beat passes without a frame";
-  switch (report.errorCode) {
-    case BASS_ERROR_MEM:
-      return "the show stops with \"POUET!2\"";
-    default:
-      return "the show stops with \"POUET!1\"";
   }
 }
 
 void ClipFindings(const SoundReport& report, std::vector<Finding>& findings) {
   if (!report.decoded) {
     const std::string what =
-        report.found ? Format("does not decode (audio library error %d)", report.errorCode)
-                     : std::string("missing");
-    Add(findings, StopsTheShow(report) ? Severity::Error : Severity::Warning, report.path,
-        what + ": " + OutcomeOfUnopenedClip(report));
+        !report.found ? std::string("missing")
+        : !report.unreadable.empty()
+            ? "cannot be read: " + report.unreadable
+            : Format("does not decode (audio library error %d)", report.errorCode);
+    Add(findings, Severity::Warning, report.path, what);
     return;
   }
   if (!report.ended) {
@@ -127,8 +128,10 @@ void MusicFindings(const CardReport& report, std::vector<Finding>& findings) {
   const MusicReport& music = report.music;
   const std::string& path = Card().First(FileKind::Music).path;
   if (!music.loaded) {
-    Add(findings, Severity::Warning, path,
-        std::string(music.found ? "does not load" : "missing") + ": the show plays without music");
+    const std::string what = !music.found                ? std::string("missing")
+                             : !music.unreadable.empty() ? "cannot be read: " + music.unreadable
+                                                         : std::string("does not load");
+    Add(findings, Severity::Warning, path, what + ": the show plays without music");
     return;
   }
   if (!music.playsOn) {
@@ -150,14 +153,42 @@ void MusicFindings(const CardReport& report, std::vector<Finding>& findings) {
   }
 }
 
+// What the show did: the boxes that stopped it, or why it did not play to its end.
+void PlayFindings(const ShowPlay& play, std::vector<Finding>& findings) {
+  for (const ShowBox& box : play.boxes) {
+    const CardFile* file = FileOfUtf8(box.file);
+    Add(findings, Severity::Error, file != nullptr ? file->path : box.file,
+        "the show stops with a message box \"" + box.caption + "\": " + OneLine(box.text));
+  }
+  if (!play.problem.empty()) {
+    Add(findings, Severity::Error, "", play.problem);
+  } else if (play.boxes.empty() && !play.ended) {
+    Add(findings, Severity::Error, "",
+        Format("the show had not ended after %.0f minutes", kShowLimitMs / 60000));
+  }
+}
+
+// True when a box of the show was shown while `file` was being opened.
+bool StoppedTheShow(const ShowPlay& play, const std::string& file) {
+  for (const ShowBox& box : play.boxes) {
+    const CardFile* boxFile = FileOfUtf8(box.file);
+    if (boxFile != nullptr && boxFile->path == file) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 std::vector<Finding> FindingsOf(const CardReport& report) {
-  std::vector<Finding> findings;
-  for (const PictureReport& picture : report.pictures) PictureFindings(picture, findings);
-  LookFindings(report.pictures, findings);
-  for (const SoundReport& clip : report.clips) ClipFindings(clip, findings);
-  MusicFindings(report, findings);
+  std::vector<Finding> findings, warnings;
+  PlayFindings(report.play, findings);
+  for (const PictureReport& picture : report.pictures) PictureFindings(picture, warnings);
+  LookFindings(report.pictures, warnings);
+  for (const SoundReport& clip : report.clips) ClipFindings(clip, warnings);
+  MusicFindings(report, warnings);
+  for (Finding& warning : warnings) {
+    if (!StoppedTheShow(report.play, warning.file)) findings.push_back(std::move(warning));
+  }
   return findings;
 }
 

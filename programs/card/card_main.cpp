@@ -1,12 +1,15 @@
 // nopalum-card: tools for people who make their own card.
-//   check DIR [--json]  every file of the card through our loaders and audio library, against
-//                       what the show expects; exit 0 when it plays as intended (warnings
-//                       allowed), 1 when the show would stop with an error box
+//   check DIR [--json]  the real show plays the card, in virtual time, and every file goes
+//                       through our loaders and audio library, against what the show expects;
+//                       exit 0 when the show plays it to its end (warnings allowed), 1 when it
+//                       stops with a message box
 //   new DIR             the default card copied into DIR, to start from
 // A usage mistake exits with 2.
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +17,7 @@
 #include "programs/card/card_check.h"
 #include "programs/card/card_new.h"
 #include "programs/card/card_report_format.h"
+#include "programs/card/show_play.h"
 #include "programs/common/card_location.h"
 
 namespace {
@@ -21,10 +25,12 @@ namespace {
 constexpr const char* kUsage =
     "usage: nopalum-card check DIR [--json]\n"
     "       nopalum-card new DIR\n"
-    "  check   reads every file of the card in DIR as the show would and tells what is missing,\n"
-    "          what does not decode and what will not look or sound as meant, then how long\n"
-    "          each beat of the show lasts. Exit code 0: the card plays (warnings allowed);\n"
-    "          1: the show would stop with an error box.\n"
+    "  check   plays the card in DIR with the real show, without a window or sound and\n"
+    "          faster than real time, and tells the message box that stopped it and how long\n"
+    "          each beat lasted; then reads every file as the show would and tells what is\n"
+    "          missing, what does not decode and what will not look or sound as meant.\n"
+    "          Exit code 0: the show plays the card to its end (warnings allowed); 1: it stops\n"
+    "          with a message box; 2: the folder cannot be read.\n"
     "  --json  the report as one JSON object instead of a table\n"
     "  new     copies the default card into DIR (a new or empty folder) to start from\n";
 
@@ -39,10 +45,20 @@ int Check(const std::string& dir, bool json) {
   if (!std::filesystem::is_directory(dir, error)) {
     return Usage(("not a folder: " + dir).c_str());
   }
+  if (::access(dir.c_str(), R_OK | X_OK) != 0) {
+    std::fprintf(stderr, "nopalum-card: cannot read the card %s: %s\n", dir.c_str(),
+                 std::strerror(errno));
+    return 2;
+  }
+  const nl::card::ShowPlay play = nl::card::PlayShow(dir);
   nl::card::CardReport report;
-  {
+  try {
     nl::card::CardChecker checker(dir);
-    report = checker.All();
+    report = checker.All(play);
+  } catch (const std::filesystem::filesystem_error& failure) {
+    std::fprintf(stderr, "nopalum-card: cannot read the card %s: %s\n", dir.c_str(),
+                 failure.code().message().c_str());
+    return 2;
   }
   const std::string text = json ? nl::card::ReportAsJson(report) : nl::card::ReportAsTable(report);
   std::fputs(text.c_str(), stdout);

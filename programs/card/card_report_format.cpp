@@ -36,6 +36,7 @@ std::string Seconds(double seconds) {
 
 std::string PictureLine(const PictureReport& picture) {
   if (!picture.found) return "missing";
+  if (!picture.unreadable.empty()) return "cannot be read";
   if (!picture.decoded) return "does not decode";
   std::string line = Format("%d x %d", picture.width, picture.height);
   if (picture.truncated) line += ", cut short";
@@ -48,6 +49,7 @@ std::string PictureLine(const PictureReport& picture) {
 
 std::string ClipLine(const SoundReport& clip) {
   if (!clip.found) return "missing";
+  if (!clip.unreadable.empty()) return "cannot be read";
   if (!clip.decoded) return Format("does not decode (error %d)", clip.errorCode);
   return Format("%.2f s, silence %.2f s before, %.2f s after, peak %.2f", clip.seconds,
                 clip.leadSilence, clip.tailSilence, clip.peak);
@@ -130,9 +132,26 @@ std::string MusicJson(const MusicReport& music, const char* verdict) {
 }
 
 std::string BeatJson(const Beat& beat) {
-  return Format("{\"beat\":%d,\"endsBy\":\"%s\",\"ms\":%.1f,\"clip\":%s}", beat.number,
-                beat.endsWhen.c_str(), beat.ms,
+  return Format("{\"beat\":%d,\"endsBy\":\"%s\",\"reached\":%s,\"ms\":%.1f,\"clip\":%s}",
+                beat.number, beat.endsWhen.c_str(), JsonBool(beat.reached), beat.ms,
                 beat.clip.empty() ? "null" : Quoted(Utf8(beat.clip)).c_str());
+}
+
+std::string BoxJson(const ShowBox& box) {
+  return Format("{\"caption\":%s,\"text\":%s,\"file\":%s}", Quoted(box.caption).c_str(),
+                Quoted(box.text).c_str(), Quoted(box.file).c_str());
+}
+
+// What the show did with the card, in words.
+std::string PlayLines(const ShowPlay& play) {
+  std::string out;
+  for (const ShowBox& box : play.boxes) {
+    out += "The show stopped with a message box" +
+           (box.file.empty() ? std::string() : " while opening " + box.file) + ":\n  " +
+           box.caption + ": " + box.text + "\n";
+  }
+  if (!play.problem.empty()) out += "The show could not be followed: " + play.problem + "\n";
+  return out;
 }
 
 std::string FindingJson(const Finding& finding) {
@@ -154,23 +173,30 @@ std::string ReportAsTable(const CardReport& report) {
   const CardFile& music = Card().First(FileKind::Music);
   out += Row(Verdict(report, music.path), music.utf8, MusicLine(report.music));
 
-  out += "\nbeat  ends by   lasts      cue\n";
+  out += "\nAs the show played the card, in virtual time:\n";
+  out += "beat  ends by   lasted     cue\n";
   for (const Beat& beat : report.beats) {
-    out += Format("%4d  %-7s %9s  ", beat.number, beat.endsWhen.c_str(),
-                  Seconds(beat.ms / 1000).c_str()) +
+    const std::string lasted = beat.reached ? Seconds(beat.ms / 1000) : "not reached";
+    out += Format("%4d  %-7s %11s  ", beat.number, beat.endsWhen.c_str(), lasted.c_str()) +
            Utf8(beat.clip) + "\n";
   }
-  out += "The show lasts " + Seconds(report.showMs / 1000) +
-         " to the end of its song; the last picture then stays until Escape.\n\n";
+  const std::string played = PlayLines(report.play);
+  if (played.empty()) {
+    out += "The show lasted " + Seconds(report.showMs / 1000) +
+           " to the end of its song; the last picture then stays until Escape.\n\n";
+  } else {
+    out += played + "\n";
+  }
 
   int errors = 0, warnings = 0;
   for (const Finding& finding : report.findings) {
     (finding.severity == Severity::Error ? errors : warnings) += 1;
-    out += Format("%s: %s: %s\n", SeverityName(finding.severity), Utf8(finding.file).c_str(),
-                  finding.what.c_str());
+    const std::string file = finding.file.empty() ? "" : Utf8(finding.file) + ": ";
+    out += Format("%s: %s%s\n", SeverityName(finding.severity), file.c_str(), finding.what.c_str());
   }
   out += Format("%d error(s), %d warning(s): %s\n", errors, warnings,
-                errors > 0 ? "the show will stop with an error box" : "the card plays as intended");
+                errors > 0 ? "the show does not play the card to its end"
+                           : "the show plays the card to its end");
   return out;
 }
 
@@ -183,6 +209,7 @@ std::string ReportAsJson(const CardReport& report) {
   out +=
       ",\"music\":" + MusicJson(report.music, Verdict(report, Card().First(FileKind::Music).path));
   out += ",\"beats\":" + JsonArray(report.beats, BeatJson);
+  out += ",\"boxes\":" + JsonArray(report.play.boxes, BoxJson);
   out += Format(",\"showMs\":%.1f", report.showMs);
   out += ",\"findings\":" + JsonArray(report.findings, FindingJson);
   return out + Format(",\"exitCode\":%d}\n", report.ExitCode());

@@ -193,7 +193,8 @@ TEST_F(DescribedShow, EndsEachBeatAsDescribedAndPlaysItsClip) {
     if (!beat.shows) {
       const bool between = next > 0 && next < scenes.size();
       ASSERT_TRUE(between);
-      const std::int64_t held = show.frames[scenes[next].first].ms - show.frames[framesBefore - 1].ms;
+      const std::int64_t held =
+          show.frames[scenes[next].first].ms - show.frames[framesBefore - 1].ms;
       if (beat.ends == BeatEnd::Clock) {
         EXPECT_GE(held, beat.length);
       }

@@ -109,26 +109,41 @@ std::string FindingsAbout(const card::CardReport& report, const std::string& fil
   return lines;
 }
 
+// A clip as the checker reports it when it did not open.
+card::SoundReport Unopened(const std::string& path, bool found, const char* unreadable,
+                           int errorCode) {
+  card::SoundReport clip;
+  clip.path = path;
+  clip.found = found;
+  clip.unreadable = unreadable;
+  clip.errorCode = errorCode;
+  return clip;
+}
+
+card::SoundReport Played(const std::string& path, double rms) {
+  card::SoundReport clip;
+  clip.path = path;
+  clip.found = clip.decoded = true;
+  clip.rms = rms;
+  return clip;
+}
+
 struct UnopenedClip {
   const char* name;
-  std::string path;
   bool found;
+  const char* unreadable;
   int errorCode;
   const char* findings;
 };
 
-// Only the first clip stops the show, and only when it cannot be opened or memory runs out.
+// What the show then does is the show's to say (its box, its beat table); the finding says why
+// the clip did not open.
 const UnopenedClip kUnopenedClips[] = {
-    {"first_missing", Voice(0), false, BASS_ERROR_FILEOPEN,
-     "error: missing: the show stops with \"POUET!1\"\n"},
-    {"first_out_of_memory", Voice(0), true, BASS_ERROR_MEM,
-     "error: does not decode (audio library error 1): the show stops with \"POUET!2\"\n"},
-    {"first_not_audio", Voice(0), true, BASS_ERROR_FILEFORM,
-     "warning: does not decode (audio library error 41): its beat passes without a frame\n"},
-    {"later_missing", Voice(1), false, BASS_ERROR_FILEOPEN,
-     "warning: missing: its beat passes without a frame\n"},
-    {"later_out_of_memory", Voice(1), true, BASS_ERROR_MEM,
-     "warning: does not decode (audio library error 1): its beat passes without a frame\n"},
+    {"missing", false, "", BASS_ERROR_FILEOPEN, "warning: missing\n"},
+    {"unreadable", true, "Permission denied", BASS_ERROR_FILEOPEN,
+     "warning: cannot be read: Permission denied\n"},
+    {"not_audio", true, "", BASS_ERROR_FILEFORM,
+     "warning: does not decode (audio library error 41)\n"},
 };
 
 void PrintTo(const UnopenedClip& clip, std::ostream* out) {
@@ -137,18 +152,14 @@ void PrintTo(const UnopenedClip& clip, std::ostream* out) {
 
 class UnopenedClips : public testing::TestWithParam<UnopenedClip> {};
 
-TEST_P(UnopenedClips, StopTheShowOnlyAtTheFirstClip) {
+TEST_P(UnopenedClips, AreNamedWithTheirCause) {
   const UnopenedClip& clip = GetParam();
   card::CardReport report;
-  report.clips.push_back({.path = clip.path, .found = clip.found, .errorCode = clip.errorCode});
-  EXPECT_EQ(FindingsAbout(report, clip.path), clip.findings);
+  report.clips.push_back(Unopened(Voice(0), clip.found, clip.unreadable, clip.errorCode));
+  EXPECT_EQ(FindingsAbout(report, Voice(0)), clip.findings);
 }
 
 INSTANTIATE_TEST_SUITE_P(Findings, UnopenedClips, testing::ValuesIn(kUnopenedClips), CaseName{});
-
-card::SoundReport Played(const std::string& path, double rms) {
-  return {.path = path, .found = true, .decoded = true, .rms = rms};
-}
 
 struct MusicBesideVoices {
   const char* name;
@@ -170,7 +181,7 @@ const MusicBesideVoices kMusicBesideVoices[] = {
     {"an_unopened_clip_is_no_voice",
      0.01,
      0.07,
-     {Played(Voice(0), 0.2), {.path = Voice(1), .errorCode = BASS_ERROR_FILEOPEN}},
+     {Played(Voice(0), 0.2), Unopened(Voice(1), false, "", BASS_ERROR_FILEOPEN)},
      ""},
     {"a_silent_gap",
      card::kMusicGapLevel,
@@ -188,11 +199,9 @@ class MusicBesideTheVoices : public testing::TestWithParam<MusicBesideVoices> {}
 TEST_P(MusicBesideTheVoices, IsFoundTooLoudOrBrokenByAGap) {
   const MusicBesideVoices& music = GetParam();
   card::CardReport report;
-  report.music = {.found = true,
-                  .loaded = true,
-                  .playsOn = true,
-                  .quietestWindow = music.quietestWindow,
-                  .rms = music.rms};
+  report.music.found = report.music.loaded = report.music.playsOn = true;
+  report.music.quietestWindow = music.quietestWindow;
+  report.music.rms = music.rms;
   report.clips = music.clips;
   EXPECT_EQ(FindingsAbout(report, kCardMusic), music.findings);
 }

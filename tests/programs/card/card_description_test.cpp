@@ -20,11 +20,13 @@ constexpr const char* kFiles =
     "A\\back.jpg\tbackground\tback\t-\t-\t-\n"
     "A\\eyes.png\tunkeyed\teyes\t3\t-4\tA\\back.jpg\n"
     "\n"
-    "S\\ou\xc3\xa7" "a.mp3\tvoice\t-\t-\t-\t-\r\n";
+    "S\\ou\xc3\xa7"
+    "a.mp3\tvoice\t-\t-\t-\t-\r\n";
 constexpr const char* kBeats =
     "beat\tends\tlength\tshows\tclip\n"
     "1\tclock\t3000\tyes\t-\n"
-    "2\tclip\t-\tno\tS\\ou\xc3\xa7" "a.mp3\n";
+    "2\tclip\t-\tno\tS\\ou\xc3\xa7"
+    "a.mp3\n";
 
 TEST(CardDescriptionReader, ReadsFilesAndBeats) {
   const card::CardDescription card = card::ReadCardDescription(kFiles, kBeats);
@@ -34,8 +36,12 @@ TEST(CardDescriptionReader, ReadsFilesAndBeats) {
   EXPECT_EQ(card.files[1].y, -4);
   EXPECT_EQ(card.files[1].over, "A\\back.jpg");
   EXPECT_FALSE(card.files[0].placed);
-  EXPECT_EQ(card.files[2].path, "S\\ou\xe7" "a.mp3");  // the show's Windows-1252
-  EXPECT_EQ(card.files[2].InFolder(), "S/ou\xc3\xa7" "a.mp3");
+  EXPECT_EQ(card.files[2].path,
+            "S\\ou\xe7"
+            "a.mp3");  // the show's Windows-1252
+  EXPECT_EQ(card.files[2].InFolder(),
+            "S/ou\xc3\xa7"
+            "a.mp3");
   ASSERT_EQ(card.beats.size(), 2u);
   EXPECT_EQ(card.beats[0].ends, BeatEnd::Clock);
   EXPECT_EQ(card.beats[0].length, 3000);

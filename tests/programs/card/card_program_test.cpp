@@ -47,10 +47,12 @@ class Scratch {
   fs::path dir_;
 };
 
-// Runs nopalum-card with `args` (no quoting needed: our paths hold no spaces).
-CardRun RunCard(const std::string& args, const Scratch& scratch) {
+// Runs nopalum-card with `args` (no quoting needed: our paths hold no spaces), after `runner`, a
+// command that runs it as another user, when given.
+CardRun RunCard(const std::string& args, const Scratch& scratch, const char* runner = "") {
   const fs::path errors = scratch.Dir() / "stderr.txt";
-  const std::string command = std::string(NL_CARD_PROGRAM) + " " + args + " 2>" + errors.string();
+  const std::string command =
+      runner + std::string(NL_CARD_PROGRAM) + " " + args + " 2>" + errors.string();
   CardRun run;
   FILE* pipe = popen(command.c_str(), "r");
   if (pipe == nullptr) return run;
@@ -114,7 +116,18 @@ struct BrokenCard {
   std::function<void(const fs::path& card)> breakIt;
   int exitCode;
   const char* finding;  // a line of the report
+  const char* summary = "0 error(s), 1 warning(s)";
 };
+
+// Every frame of a look written as a keyed `width` x `height` picture.
+void WriteFrames(const fs::path& card, std::initializer_list<const char*> names, int width,
+                 int height) {
+  for (const char* name : names) {
+    media::PngPicture frame = media::SolidPng(width, height, 0xFF00FF);
+    frame.values[0] = 0;  // one pixel of a figure
+    ASSERT_TRUE(media::WritePngFile(card / "Artworks" / name, frame));
+  }
+}
 
 void PrintTo(const BrokenCard& card, std::ostream* out) {
   *out << card.name;
@@ -123,11 +136,14 @@ void PrintTo(const BrokenCard& card, std::ostream* out) {
 const BrokenCard kBrokenCards[] = {
     {"missing_picture",
      [](const fs::path& card) { fs::remove(card / "Artworks/vd-nopalum-2ep-bla03.png"); }, 1,
-     "error: Artworks\\vd-nopalum-2ep-bla03.png: missing: the show stops with an error box"},
+     "error: Artworks\\vd-nopalum-2ep-bla03.png: the show stops with a message box \"Zenta "
+     "Error\": Unable to load Artworks\\vd-nopalum-2ep-bla03.png",
+     "1 error(s), 0 warning(s)"},
     {"missing_first_clip", [](const fs::path& card) { fs::remove(card / "Sfx/01tl-Bonjour.mp3"); },
-     1, "error: Sfx\\01tl-Bonjour.mp3: missing: the show stops with \"POUET!1\""},
+     1, "error: Sfx\\01tl-Bonjour.mp3: the show stops with a message box \"Zenta Error\": POUET!1",
+     "1 error(s), 0 warning(s)"},
     {"missing_later_clip", [](const fs::path& card) { fs::remove(card / "Sfx/02rk-Bonjour.mp3"); },
-     0, "warning: Sfx\\02rk-Bonjour.mp3: missing: its beat passes without a frame"},
+     0, "warning: Sfx\\02rk-Bonjour.mp3: missing"},
     {"missing_music", [](const fs::path& card) { fs::remove(card / "Music/goiter.xm"); }, 0,
      "warning: Music\\goiter.xm: missing: the show plays without music"},
     {"png_with_a_fringe",
@@ -142,8 +158,29 @@ const BrokenCard kBrokenCards[] = {
        WriteFrame(card / "Artworks/vd-nopalum-2ep-bla03.png", 90, false);
      },
      1,
-     "error: Artworks\\vd-nopalum-2ep-bla03.png: 90 x 150, unlike "
-     "Artworks\\vd-nopalum-2ep-marche01.png (100 x 150)"},
+     "error: the show stops with a message box \"Zenta Error\": BltFastSprite: Can't Blit Error "
+     "is: DDERR_INVALIDRECT",
+     "1 error(s), 1 warning(s)"},
+    // Frames of odd sizes that the show clips and plays: warnings, and the show plays to its end.
+    {"sprites_of_odd_sizes",
+     [](const fs::path& card) {
+       WriteFrames(
+           card,
+           {"vd-nopalum-2ep-marche01.png", "vd-nopalum-2ep-marche02.png", "vd-nopalum-2ep-base.png",
+            "vd-nopalum-2ep-marche04.png", "vd-nopalum-2ep-marche05.png",
+            "vd-nopalum-2ep-bla01.png", "vd-nopalum-2ep-bla02.png", "vd-nopalum-2ep-bla03.png",
+            "vd-nopalum-2ep-bla04.png", "vd-nopalum-2ep-bla05.png"},
+           700, 160);
+       WriteFrames(
+           card,
+           {"vd-nopalum-2ep-brr01.png", "vd-nopalum-2ep-brr02.png", "vd-nopalum-2ep-brr03.png",
+            "vd-nopalum-2ep-brr04.png", "vd-nopalum-2ep-brr05.png"},
+           1, 480);
+     },
+     0,
+     "warning: Artworks\\vd-nopalum-2ep-brr01.png: 1 x 480, unlike "
+     "Artworks\\vd-nopalum-2ep-marche01.png (700 x 160)",
+     "0 error(s), 20 warning(s): the show plays the card to its end"},
     {"clip_with_a_second_of_silence_first",
      [](const fs::path& card) {
        fs::copy_file(fs::path(NL_TEST_DATA_DIR) / "one_second_lead.mp3",
@@ -158,7 +195,9 @@ const BrokenCard kBrokenCards[] = {
      0, "warning: Artworks\\bonanniv.jpg: ends before its end-of-image marker"},
     {"jpeg_cut_short_in_its_header",
      [](const fs::path& card) { CutShort(card / "Artworks/vd-nopalum-fondfrigo.jpg", 100); }, 1,
-     "error: Artworks\\vd-nopalum-fondfrigo.jpg: does not decode"},
+     "error: Artworks\\vd-nopalum-fondfrigo.jpg: the show stops with a message box \"JPEG Fatal "
+     "Error\": JPEG datastream contains no image",
+     "2 error(s), 0 warning(s)"},
     {"background_of_another_size",
      [](const fs::path& card) {
        ASSERT_TRUE(
@@ -193,10 +232,7 @@ TEST_P(BrokenCards, GiveTheirFindingAndExitCode) {
   const CardRun run = RunCard("check " + card.string(), scratch);
   EXPECT_EQ(run.exitCode, GetParam().exitCode) << run.out << run.errors;
   EXPECT_NE(run.out.find(GetParam().finding), std::string::npos) << run.out;
-  // One fault, one finding.
-  const std::string summary =
-      GetParam().exitCode == 1 ? "1 error(s), 0 warning(s)" : "0 error(s), 1 warning(s)";
-  EXPECT_NE(run.out.find(summary), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find(GetParam().summary), std::string::npos) << run.out;
 }
 
 INSTANTIATE_TEST_SUITE_P(Card, BrokenCards, testing::ValuesIn(kBrokenCards), CaseName{});
@@ -208,9 +244,69 @@ TEST(CardCheck, TheBeatTableFollowsTheClips) {
   fs::copy_file(fs::path(NL_TEST_DATA_DIR) / "one_second_lead.mp3", card / "Sfx/05tl-habitude.mp3",
                 fs::copy_options::overwrite_existing);
   const CardRun run = RunCard("check " + card.string(), scratch);
-  EXPECT_NE(run.out.find("   7  clip       1.60 s  Sfx\\05tl-habitude.mp3"), std::string::npos)
+  EXPECT_NE(run.out.find("   7  clip         1.60 s  Sfx\\05tl-habitude.mp3"), std::string::npos)
       << run.out;
 }
+
+// --- files it may not read: checked by another user, nobody, for whom mode 000 means what it
+// says (root reads anything) ---
+
+constexpr const char* kAsNobody = "setpriv --reuid=nobody --regid=nogroup --clear-groups ";
+
+// A copy of the card that nobody may reach, in a scratch folder it may pass through.
+fs::path CopyForNobody(const Scratch& scratch) {
+  fs::permissions(scratch.Dir(), fs::perms::owner_all | fs::perms::group_exec |
+                                     fs::perms::group_read | fs::perms::others_exec |
+                                     fs::perms::others_read);
+  return CopyOfTheCard(scratch);
+}
+
+TEST(CardCheckAsAnotherUser, NamesAFolderItMayNotReadAndExitsWithTwo) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to check as another user";
+  Scratch scratch;
+  const fs::path card = CopyForNobody(scratch);
+  fs::permissions(card, fs::perms::none);
+  const CardRun run = RunCard(std::string("check ") + card.string(), scratch, kAsNobody);
+  EXPECT_EQ(run.exitCode, 2) << run.out << run.errors;
+  EXPECT_NE(run.errors.find("cannot read the card " + card.string() + ": Permission denied"),
+            std::string::npos)
+      << run.errors;
+  EXPECT_EQ(run.out, "");
+}
+
+struct UnreadableClip {
+  const char* name;
+  const char* clip;  // in the card's folder
+  int exitCode;
+  const char* finding;
+};
+
+void PrintTo(const UnreadableClip& clip, std::ostream* out) {
+  *out << clip.name;
+}
+
+// The first clip stops the show (its box); a later one passes its beat at once.
+const UnreadableClip kUnreadableClips[] = {
+    {"first", "Sfx/01tl-Bonjour.mp3", 1,
+     "error: Sfx\\01tl-Bonjour.mp3: the show stops with a message box \"Zenta Error\": POUET!1"},
+    {"later", "Sfx/02rk-Bonjour.mp3", 0,
+     "warning: Sfx\\02rk-Bonjour.mp3: cannot be read: Permission denied"},
+};
+
+class UnreadableClips : public testing::TestWithParam<UnreadableClip> {};
+
+TEST_P(UnreadableClips, AreNamedWithTheCause) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to check as another user";
+  Scratch scratch;
+  const fs::path card = CopyForNobody(scratch);
+  fs::permissions(card / GetParam().clip, fs::perms::none);
+  const CardRun run = RunCard(std::string("check ") + card.string(), scratch, kAsNobody);
+  EXPECT_EQ(run.exitCode, GetParam().exitCode) << run.out << run.errors;
+  EXPECT_NE(run.out.find(GetParam().finding), std::string::npos) << run.out;
+  EXPECT_EQ(run.out.find("does not decode"), std::string::npos) << run.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Card, UnreadableClips, testing::ValuesIn(kUnreadableClips), CaseName{});
 
 // --- new ---
 

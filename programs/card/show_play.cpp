@@ -139,10 +139,10 @@ class ShowRecorder final : public audio::LibraryObserver {
   }
   static host::HeadlessHost host;
   static ShowRecorder recorder(host, out);
-  host.SetMessageBoxSink([](const char* caption, const char* text) { recorder.Box(caption, text); });
-  host.SetFrameSink([](const host::HeadlessHost::Frame& frame) {
-    recorder.FramePresented(frame.ms);
-  });
+  host.SetMessageBoxSink(
+      [](const char* caption, const char* text) { recorder.Box(caption, text); });
+  host.SetFrameSink(
+      [](const host::HeadlessHost::Frame& frame) { recorder.FramePresented(frame.ms); });
   host.SetFinishSink([](int) { recorder.Finish(); });
   host.PressKeyAtMs(static_cast<std::uint32_t>(kShowLimitMs), VK_ESCAPE);
   programs::RunProcessOn(host);
@@ -154,12 +154,14 @@ ShowPlay ReadRecords(const std::string& records) {
   while (from < records.size()) {
     std::size_t end = records.find('\n', from);
     if (end == std::string::npos) end = records.size();
-    const std::vector<std::string> fields = Fields(std::string_view(records).substr(from, end - from));
+    const std::vector<std::string> fields =
+        Fields(std::string_view(records).substr(from, end - from));
     from = end + 1;
     if (fields[0] == "box" && fields.size() == 4) {
       play.boxes.push_back({fields[1], fields[2], fields[3]});
     } else if (fields[0] == "beat" && fields.size() == 4) {
-      play.beats.push_back({std::atoi(fields[1].c_str()), fields[2] == "1", std::atof(fields[3].c_str())});
+      play.beats.push_back(
+          {std::atoi(fields[1].c_str()), fields[2] == "1", std::atof(fields[3].c_str())});
     } else if (fields[0] == "end" && fields.size() == 2) {
       play.ended = fields[1] == "1";
     } else if (fields[0] == "problem" && fields.size() == 2) {

@@ -1,4 +1,4 @@
-"""Writes <card>/Sfx/happybday.mp3: the birthday waltz written as a module by our XM writer,
+"""Writes the card's closing song (Sfx/happybday.mp3): the birthday waltz written as a module by our XM writer,
 rendered by openmpt123 at 44100 Hz stereo, trimmed and encoded with lame.
 
 usage: make_happybday.py CARD_DIR
@@ -9,14 +9,15 @@ import subprocess
 import sys
 import tempfile
 
+import description
 import tune_happybday
 import xm
 from voices import TRIM
 
 
 def main(card_dir):
-    sfx_dir = os.path.join(card_dir, "Sfx")
-    os.makedirs(sfx_dir, exist_ok=True)
+    song = os.path.join(card_dir, description.on_disk(description.the_file_of_kind("song")))
+    os.makedirs(os.path.dirname(song), exist_ok=True)
     with tempfile.TemporaryDirectory() as work:
         module = os.path.join(work, "happybday.xm")
         with open(module, "wb") as f:
@@ -27,8 +28,7 @@ def main(card_dir):
         final = os.path.join(work, "final.wav")
         subprocess.run(["sox", "-R", module + ".wav", final] + TRIM + ["norm", "-1"],
                        check=True)
-        subprocess.run(["lame", "--quiet", "-m", "j", "-b", "128", final,
-                        os.path.join(sfx_dir, "happybday.mp3")], check=True)
+        subprocess.run(["lame", "--quiet", "-m", "j", "-b", "128", final, song], check=True)
 
 
 if __name__ == "__main__":

@@ -1,4 +1,5 @@
-"""Writes every picture of the card into <card>/Artworks.
+"""Writes every picture of the card into <card>/Artworks, each under the name and in the way
+(background, keyed or unkeyed) that the card's description gives it.
 
 usage: make_pictures.py CARD_DIR
 """
@@ -9,6 +10,7 @@ import sys
 
 from PIL import Image
 
+import description
 import figure
 import scenes
 from canvas import check_keyed
@@ -34,34 +36,51 @@ def save_png(image, path, keyed):
     image.save(path, "PNG", optimize=True)
 
 
+def _pose(row):
+    """A visitor picture's pose: the last part of its file name ("marche01")."""
+    return os.path.splitext(row["file"])[0].rsplit("-", 1)[1]
+
+
+def drawings():
+    """Every picture of the card, in a list per look, in the order of the description."""
+    kitchen = scenes.fridge_kitchen()
+    (eyes_over,) = {row["over"] for row in description.look("eyes")}
+    assert description.look("kitchen")[0]["file"] == eyes_over, "the eyes lie on the kitchen"
+    eyes = description.look("eyes")[0]
+    poses = figure.frames()
+    visitor = [poses.pop(_pose(row)) for row in description.look("visitor")]
+    assert not poses, f"poses the card does not name: {sorted(poses)}"
+    return {
+        "house": [scenes.house_evening()],
+        "fireflies": scenes.intro_frames(),
+        "kitchen": [kitchen],
+        "eyes": scenes.eyes_frames(decoded_jpeg(kitchen), int(eyes["x"]), int(eyes["y"])),
+        "visitor": visitor,
+        "fridge": [scenes.fridge_inside()],
+        "hand": [scenes.cold_hand()],
+        "lights": [scenes.bugs()],
+        "freezer": [scenes.freezer_cave()],
+        "slogan": [scenes.slogan()],
+        "birthday": [scenes.birthday()],
+    }
+
+
 def main(card_dir):
     art = os.path.join(card_dir, "Artworks")
     os.makedirs(art, exist_ok=True)
-
-    def jpeg(name, image):
-        assert image.size == (scenes.W, scenes.H), name
-        save_jpeg(image, os.path.join(art, name))
-
-    def png(name, image, keyed=True):
-        save_png(image, os.path.join(art, name), keyed)
-
-    jpeg("vd-nopalum-1erp-fond.jpg", scenes.house_evening())
-    for i, frame in enumerate(scenes.intro_frames(), start=1):
-        png(f"vd-nopalum-1erp-{i:02d}.png", frame)
-
-    kitchen = scenes.fridge_kitchen()
-    jpeg("vd-nopalum-fondfrigo.jpg", kitchen)
-    for i, frame in enumerate(scenes.eyes_frames(decoded_jpeg(kitchen)), start=1):
-        png(f"vd-nopalum-2ep-yeuxrk{i:02d}.png", frame, keyed=False)
-    for name, frame in figure.frames().items():
-        png(f"vd-nopalum-2ep-{name}.png", frame)
-
-    jpeg("vd-nopalum-3ep-fond.jpg", scenes.fridge_inside())
-    png("vd-nopalum-3ep-main.png", scenes.cold_hand())
-    png("vd-nopalum-4ep-Main.PNG", scenes.bugs())
-    jpeg("vd-nopalum-5ep-lum.jpg", scenes.freezer_cave())
-    jpeg("vd-nopalum-nopalumslogan.jpg", scenes.slogan())
-    jpeg("bonanniv.jpg", scenes.birthday())
+    pictures = drawings()
+    looks = {row["look"] for row in description.FILES if row["look"] != "-"}
+    assert looks == set(pictures), f"looks drawn and described differ: {looks ^ set(pictures)}"
+    for name, images in pictures.items():
+        rows = description.look(name)
+        assert len(rows) == len(images), f"{name}: {len(images)} pictures for {len(rows)} files"
+        for row, image in zip(rows, images):
+            path = os.path.join(card_dir, description.on_disk(row["file"]))
+            if row["kind"] == "background":
+                assert image.size == (scenes.W, scenes.H), row["file"]
+                save_jpeg(image, path)
+            else:
+                save_png(image, path, keyed=row["kind"] == "keyed")
 
 
 if __name__ == "__main__":

@@ -15,9 +15,9 @@ from letters import draw_centred, text_width
 
 W, H = 640, 480
 
-# Where the one who lives in the fridge looks out: the eyes sprite is drawn unkeyed at this spot,
-# so the fridge picture keeps it one flat dark colour.
-EYES_BOX = (330, 152, 390, 182)
+# The eyes of the one who lives in the fridge: a patch drawn unkeyed where the card's description
+# places it, inside the fridge's gap, which the kitchen picture keeps one flat dark colour.
+EYES_SIZE = (60, 30)
 FRIDGE_GAP = (316, 138, 404, 412)
 
 
@@ -96,10 +96,10 @@ def fridge_kitchen():
     return shrink(image)
 
 
-def eyes_frames(decoded_kitchen):
-    """The seven eye frames, cut from the kitchen picture as the program will decode it, so the
-    patch around the eyes matches the picture it is drawn over."""
-    patch = decoded_kitchen.crop(EYES_BOX)
+def eyes_frames(decoded_kitchen, x, y):
+    """The seven eye frames, cut at (x, y) from the kitchen picture as the program will decode
+    it, so the patch around the eyes matches the picture it is drawn over."""
+    patch = decoded_kitchen.crop((x, y, x + EYES_SIZE[0], y + EYES_SIZE[1]))
     w, h = patch.size
     looks = [(0, 0, 1.0), (-3, 0, 1.0), (3, 0, 1.0), (0, 0, 0.45), (0, 0, 0.0), (0, -3, 1.0),
              (0, 3, 1.0)]

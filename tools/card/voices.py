@@ -10,6 +10,8 @@ import subprocess
 import sys
 import tempfile
 
+import description
+
 # espeak-ng voice, pitch (0-99), speed (words per minute), then sox effects.
 SPEAKERS = {
     "tl": dict(voice="fr+m3", pitch=62, speed=150, effects=[]),
@@ -20,26 +22,27 @@ SPEAKERS = {
                              "-t", "60", "0.32", "0.4", "1.3", "-s"]),
 }
 
-# File name, speaker(s), text, and optionally settings of this line that replace the speaker's.
-# A clip read by several speakers mixes their voices.
+# Speaker(s), text, and optionally settings of this line that replace the speaker's, for the
+# voices in the order the show plays them (the card's description names their files). A clip
+# read by several speakers mixes their voices.
 LINES = [
-    ("01tl-Bonjour.mp3", ["tl"], "Bonjour ! Il y a quelqu'un dans ce frigo ?"),
-    ("02rk-Bonjour.mp3", ["rk"], "Bonjour, bonjour. Oui, moi. J'habite ici."),
-    ("03tl-tumdonnes.mp3", ["tl"], "Tu me donnes quelque chose de frais ? J'ai trop chaud."),
-    ("04rk-1peutrop.mp3", ["rk"], "Un peu trop frais pour toi, peut-être."),
-    ("05tl-habitude.mp3", ["tl"], "Oh, j'ai l'habitude. Donne !"),
-    ("06rk-tiens.mp3", ["rk"], "Tiens. Bois doucement."),
-    ("07tl-aaaaah.mp3", ["tl"], "Aaaaaaaah ! Haaa !", dict(speed=70)),
-    ("08tl-glups.mp3", ["tl"], "Glups."),
-    ("09tl-ablublu.mp3", ["tl"], "A blou blou blou blou ! Brrrr !"),
-    ("10rk-jtavaisdit.mp3", ["rk"], "Je te l'avais dit."),
-    ("11tl-jpeuxyaller.mp3", ["tl"], "Je peux y aller, moi aussi, là-dedans ?"),
-    ("12rk-ouça.mp3", ["rk"], "Où ça ?"),
-    ("13tl-dtc.mp3", ["tl"], "Dans ton congélo, avec les petites lumières !"),
-    ("14rk-viens.mp3", ["rk"], "Viens. Elles t'attendent."),
-    ("15bebetes-Bonjour.mp3", ["bebetes"], "Bonjour ! Bonjour ! Bienvenue chez les lumières !"),
-    ("16tl-Bonjour2.mp3", ["tl"], "Oh ! Bonjour, les petites lumières !"),
-    ("17nopalum.mp3", ["tl", "rk", "bebetes"], "Nopa Lum !"),
+    (["tl"], "Bonjour ! Il y a quelqu'un dans ce frigo ?"),
+    (["rk"], "Bonjour, bonjour. Oui, moi. J'habite ici."),
+    (["tl"], "Tu me donnes quelque chose de frais ? J'ai trop chaud."),
+    (["rk"], "Un peu trop frais pour toi, peut-être."),
+    (["tl"], "Oh, j'ai l'habitude. Donne !"),
+    (["rk"], "Tiens. Bois doucement."),
+    (["tl"], "Aaaaaaaah ! Haaa !", dict(speed=70)),
+    (["tl"], "Glups."),
+    (["tl"], "A blou blou blou blou ! Brrrr !"),
+    (["rk"], "Je te l'avais dit."),
+    (["tl"], "Je peux y aller, moi aussi, là-dedans ?"),
+    (["rk"], "Où ça ?"),
+    (["tl"], "Dans ton congélo, avec les petites lumières !"),
+    (["rk"], "Viens. Elles t'attendent."),
+    (["bebetes"], "Bonjour ! Bonjour ! Bienvenue chez les lumières !"),
+    (["tl"], "Oh ! Bonjour, les petites lumières !"),
+    (["tl", "rk", "bebetes"], "Nopa Lum !"),
 ]
 
 RATE = 22050
@@ -63,7 +66,7 @@ def speak(speaker, text, path, settings):
     os.remove(raw)
 
 
-def make_clip(sfx_dir, work, name, speakers, text, settings=None):
+def make_clip(path, work, speakers, text, settings=None):
     parts = []
     for speaker in speakers:
         part = os.path.join(work, f"{speaker}.wav")
@@ -76,15 +79,17 @@ def make_clip(sfx_dir, work, name, speakers, text, settings=None):
         run(["sox", "-R", "-m"] + parts + [mixed])
     final = os.path.join(work, "final.wav")
     run(["sox", "-R", mixed, final] + TRIM + ["norm", "-1"])
-    run(LAME + [final, os.path.join(sfx_dir, name)])
+    run(LAME + [final, path])
 
 
 def main(card_dir):
-    sfx_dir = os.path.join(card_dir, "Sfx")
-    os.makedirs(sfx_dir, exist_ok=True)
+    voices = description.voices_in_play_order()
+    assert len(voices) == len(LINES), f"{len(LINES)} lines for {len(voices)} voices"
     with tempfile.TemporaryDirectory() as work:
-        for line in LINES:
-            make_clip(sfx_dir, work, *line)
+        for voice, line in zip(voices, LINES):
+            path = os.path.join(card_dir, description.on_disk(voice))
+            os.makedirs(os.path.dirname(path), exist_ok=True)
+            make_clip(path, work, *line)
 
 
 if __name__ == "__main__":

@@ -28,7 +28,7 @@ RUN_DEPS    = cmake make g++ pkg-config \
 FORMAT_DEPS = git clang-format
 TEST_DEPS   = clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev libpixman-1-dev \
               xvfb xauth xdotool x11-utils imagemagick openmpt123 ffmpeg $(FORMAT_DEPS)
-TEST_DEPS  += desktop-file-utils groff-base librsvg2-bin
+TEST_DEPS  += desktop-file-utils groff-base librsvg2-bin lintian
 DEPS        = $(RUN_DEPS) $(TEST_DEPS)
 CARD_DEPS = python3 python3-pil espeak-ng lame sox
 BENCH_DEPS = ffmpeg

@@ -1,5 +1,5 @@
 # `make package`: a Debian package of what `make install` installs (packaging/CMakeLists.txt),
-# under /usr, written by CPack. Its Depends names the Debian 12 packages of the shared libraries
+# under /usr, written by CPack, which Debian's lintian passes without an error or a warning. Its Depends names the Debian 12 packages of the shared libraries
 # the programs link (the versions dpkg-shlibdeps finds for them) and zlib under libpng, so that
 # `apt-get install ./nopalum_*.deb` pulls in what the card needs; tests/packaging checks the list
 # against the libraries the built programs actually need.
@@ -8,15 +8,17 @@ set(CPACK_PACKAGE_NAME nopalum)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "Nopa Lum! developers <nopalum@example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "birthday card that plays itself")
+# The lines of the long description stay within Debian's 80 columns.
 set(CPACK_PACKAGE_DESCRIPTION
-    "Nopa Lum! plays a short cartoon full screen or in a window: a visitor talks with a pair of
-eyes inside a fridge, a hand reaches out, little lights fly, and a birthday song closes the show.
-It comes with nopalum-render, which plays the card without a window and writes its frames, sound
-and trace.")
+    "Nopa Lum! plays a short cartoon full screen or in a window: a visitor talks
+with a pair of eyes inside a fridge, a hand reaches out, little lights fly, and
+a birthday song closes the show. It comes with nopalum-render, which plays the
+card without a window and writes its frames, sound and video, and nopalum-card,
+which checks a card made by hand.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_SECTION games)
+set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "libc6 (>= 2.34), libgcc-s1 (>= 3.0), libstdc++6 (>= 11), libsdl2-2.0-0 (>= 2.0.18), \

@@ -12,6 +12,8 @@
 #             installed card to its final picture and ends with exit code 0; and that card is
 #             the one it reads: with its final picture taken away the show stops on its message
 #   destdir   `cmake --install` with DESTDIR and a prefix lays out the same files as the package
+#   lintian   Debian's own checker finds no error and no warning in the package, whose changelog
+#             begins with the package's version
 #
 #   package_test.sh STEP BUILD_DIR SCRATCH SOURCE_CARD
 set -euo pipefail
@@ -184,12 +186,26 @@ check_destdir() {
     fail "the card installed by make install differs"
 }
 
+# Debian's checker: its errors and warnings fail the test; what it calls information (hardening
+# notes, among them) is left alone.
+check_lintian() {
+  local deb version tags
+  deb=$(the_deb)
+  version=$(dpkg-deb -f "$deb" Version)
+  zcat "$scratch/root/usr/share/doc/nopalum/changelog.gz" | head -n 1 |
+    grep -q "^nopalum ($version) " || fail "the changelog does not begin with version $version"
+  tags=$(lintian --fail-on error,warning "$deb" 2>"$scratch/lintian.err") ||
+    fail "lintian: $tags $(cat "$scratch/lintian.err")"
+  echo "lintian: ${tags:-no error, no warning}"
+}
+
 case $step in
   build) build_package ;;
   control) check_control ;;
   files) check_files ;;
   plays) check_plays ;;
   destdir) check_destdir ;;
+  lintian) check_lintian ;;
   *) fail "unknown step $step" ;;
 esac
 echo "ok: $step"

@@ -12,8 +12,10 @@ namespace nl::programs {
 namespace {
 
 bool SameIgnoringCase(const std::string& a, const std::string& b) {
-  return std::ranges::equal(
-      a, b, [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
+           return std::tolower(x) == std::tolower(y);
+         });
 }
 
 bool HasFolder(const std::filesystem::path& folder, const std::string& name) {
@@ -35,8 +37,10 @@ std::filesystem::path ExecutableFolder() {
 }  // namespace
 
 bool HoldsCard(const std::filesystem::path& folder) {
-  return std::ranges::all_of(std::array<const char*, 3>{"Artworks", "Sfx", "Music"},
-                             [&](const char* name) { return HasFolder(folder, name); });
+  // Plain algorithms, not std::ranges: the browser build's C++ library has none of them.
+  const std::array<const char*, 3> kFolders = {"Artworks", "Sfx", "Music"};
+  return std::all_of(kFolders.begin(), kFolders.end(),
+                     [&](const char* name) { return HasFolder(folder, name); });
 }
 
 std::filesystem::path DefaultCard() {

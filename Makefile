@@ -18,6 +18,17 @@ ASAN    = build/asan
 DEBUG   = build/debug
 INSTALL_BUILD = build/install-build
 PREFIX ?= /usr/local
+# Kept between runs and between clones: the decoders built for the browser
+# (tools/build-decoders.sh). The compiler cache, ccache, keeps its own folder (`ccache -s`).
+CACHE_DIR ?= $(or $(XDG_CACHE_HOME),$(HOME)/.cache)/nopalum
+# Every configure goes through the compiler cache once `make deps` has installed it.
+LAUNCHER = $(if $(shell command -v ccache),-DCMAKE_C_COMPILER_LAUNCHER=ccache \
+                                           -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+# It finds an object again in another clone of the same sources: paths inside the clone count as
+# relative ones, and the build folder's own path is not hashed (an object's debug information
+# names the folder of the clone that compiled it first).
+export CCACHE_BASEDIR = $(CURDIR)
+export CCACHE_NOHASHDIR = true
 
 # What building and playing the card needs; the tests, benchmarks and checks need the rest.
 RUN_DEPS    = cmake make g++ pkg-config \
@@ -26,8 +37,8 @@ RUN_DEPS    = cmake make g++ pkg-config \
               libavutil-dev libfreetype-dev libharfbuzz-dev libfribidi-dev fonts-comfortaa \
               fonts-noto-core
 FORMAT_DEPS = git clang-format
-TEST_DEPS   = clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev libpixman-1-dev \
-              xvfb xauth xdotool x11-utils imagemagick openmpt123 ffmpeg $(FORMAT_DEPS)
+TEST_DEPS   = ccache clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev \
+              libpixman-1-dev xvfb xauth xdotool x11-utils imagemagick openmpt123 ffmpeg $(FORMAT_DEPS)
 TEST_DEPS  += desktop-file-utils groff-base librsvg2-bin lintian
 DEPS        = $(RUN_DEPS) $(TEST_DEPS)
 CARD_DEPS = python3 python3-pil espeak-ng lame sox
@@ -44,15 +55,16 @@ run-deps:
 	@./tools/install-deps.sh $(RUN_DEPS)
 
 release: deps
-	$(CMAKE) -S . -B $(RELEASE) -DCMAKE_BUILD_TYPE=Release -DNL_TESTS=ON -DNL_BENCH=ON
+	$(CMAKE) -S . -B $(RELEASE) -DCMAKE_BUILD_TYPE=Release -DNL_TESTS=ON -DNL_BENCH=ON $(LAUNCHER)
 	$(CMAKE) --build $(RELEASE) -j$(JOBS)
 
 asan: deps
-	CC=clang CXX=clang++ $(CMAKE) -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=Debug -DNL_SANITIZE=ON -DNL_FUZZ=ON -DNL_BENCH=OFF
+	CC=clang CXX=clang++ $(CMAKE) -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=Debug -DNL_SANITIZE=ON \
+	  -DNL_FUZZ=ON -DNL_BENCH=OFF $(LAUNCHER)
 	$(CMAKE) --build $(ASAN) -j$(JOBS)
 
 run: run-deps
-	$(CMAKE) -S . -B $(RELEASE) -DCMAKE_BUILD_TYPE=Release -DNL_TESTS=OFF -DNL_BENCH=OFF
+	$(CMAKE) -S . -B $(RELEASE) -DCMAKE_BUILD_TYPE=Release -DNL_TESTS=OFF -DNL_BENCH=OFF $(LAUNCHER)
 	$(CMAKE) --build $(RELEASE) -j$(JOBS) --target nopalum
 	cd card && ../$(RELEASE)/bin/nopalum
 
@@ -61,7 +73,7 @@ test: release asan web-tests-ready
 	cd $(ASAN) && ctest --output-on-failure -j$(JOBS)
 
 debug: deps
-	$(CMAKE) -S . -B $(DEBUG) -DCMAKE_BUILD_TYPE=Debug
+	$(CMAKE) -S . -B $(DEBUG) -DCMAKE_BUILD_TYPE=Debug $(LAUNCHER)
 	$(CMAKE) --build $(DEBUG) -j$(JOBS)
 
 card: deps
@@ -84,7 +96,7 @@ format-check:
 .PHONY: install-build install package
 install-build: run-deps
 	$(CMAKE) -S . -B $(INSTALL_BUILD) -DCMAKE_BUILD_TYPE=Release -DNL_TESTS=OFF -DNL_BENCH=OFF \
-	         -DCMAKE_INSTALL_PREFIX="$(PREFIX)"
+	         -DCMAKE_INSTALL_PREFIX="$(PREFIX)" $(LAUNCHER)
 	$(CMAKE) --build $(INSTALL_BUILD) -j$(JOBS)
 
 install: install-build
@@ -133,13 +145,13 @@ FUZZ_CONFIGURE = CC=clang CXX=clang++ $(CMAKE) -DCMAKE_BUILD_TYPE=Fuzz \
 fuzz-build: deps
 ifeq ($(FUZZ_DEPS),instrumented)
 	@./tools/install-deps.sh $(FUZZ_DEPS_TOOLS)
-	./tools/fuzz/build-instrumented-decoders.sh build/fuzz-deps
+	./tools/build-decoders.sh fuzz build/fuzz-deps
 endif
-	$(FUZZ_CONFIGURE) -S . -B $(FUZZ) \
+	$(FUZZ_CONFIGURE) $(LAUNCHER) -S . -B $(FUZZ) \
 	  -DNL_FUZZ_DEPS_PREFIX=$(if $(filter instrumented,$(FUZZ_DEPS)),$(CURDIR)/build/fuzz-deps/prefix)
 	nice $(CMAKE) --build $(FUZZ) -j$(JOBS) --target $(FUZZ_TARGETS)
 ifneq ($(FUZZ_UBSAN),)
-	$(FUZZ_CONFIGURE) -S . -B $(FUZZ_UBSAN) -DNL_SANITIZERS=undefined
+	$(FUZZ_CONFIGURE) $(LAUNCHER) -S . -B $(FUZZ_UBSAN) -DNL_SANITIZERS=undefined
 	nice $(CMAKE) --build $(FUZZ_UBSAN) -j$(JOBS) --target $(FUZZ_UBSAN_TARGETS)
 endif
 
@@ -151,8 +163,9 @@ fuzz: fuzz-build
 # The card in a web page: the show compiled to WebAssembly with Debian's emscripten, the page and
 # the packed card as static files in build/web/ (WEB_OUT). CARD=DIR packs another card; the module
 # does not depend on the card, so that only packs it and copies the module already built. The
-# decoders are built once from Debian's sources into build/web-deps (tools/web/build-deps.sh;
-# about 20 minutes of processor time on a fresh machine, most of it libopenmpt's; then cached).
+# decoders are built once from Debian's sources into WEB_DEPS_DIR, outside the clone so that every
+# clone of the machine finds them (tools/build-decoders.sh; about 20 minutes of processor time,
+# most of it libopenmpt's, the first time).
 #   make web [CARD=DIR] [WEB_OUT=DIR]
 # The browser tests (tests/web, label e2e) need the pages, Debian's chromium, and puppeteer-core
 # from npm (tests/web/package-lock.json); npm comes with NodeSource's nodejs, else from Debian.
@@ -160,7 +173,8 @@ WEB_DEPS   = emscripten chromium nodejs python3 cmake make pkg-config dpkg-dev b
 CARD      ?= card
 WEB_OUT   ?= build/web
 WEB_BUILD  = build/web-build
-WEB_PREFIX = $(CURDIR)/build/web-deps/prefix
+WEB_DEPS_DIR ?= $(CACHE_DIR)/web-deps
+WEB_PREFIX = $(abspath $(WEB_DEPS_DIR))/prefix
 WEB_EMSCRIPTEN = NODE_PATH=/usr/share/nodejs
 # The card of the error test: the default card without its first background.
 NO_BACKGROUND_CARD = build/web-cards/no-background
@@ -169,18 +183,19 @@ NO_BACKGROUND_CARD = build/web-cards/no-background
 
 web-deps:
 	@./tools/install-deps.sh $(WEB_DEPS)
-	./tools/web/build-deps.sh build/web-deps
+	./tools/build-decoders.sh web $(WEB_DEPS_DIR)
 
 web: web-deps
 	$(WEB_EMSCRIPTEN) emcmake $(CMAKE) -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release \
-	  -DNL_WEB_CARD=$(abspath $(CARD)) -DCMAKE_PREFIX_PATH=$(WEB_PREFIX)
+	  -DNL_WEB_CARD=$(abspath $(CARD)) -DCMAKE_PREFIX_PATH=$(WEB_PREFIX) $(LAUNCHER)
 	$(WEB_EMSCRIPTEN) $(CMAKE) --build $(WEB_BUILD) -j$(JOBS) --target nopalum_web
 	rm -rf $(WEB_OUT)
 	$(CMAKE) --install $(WEB_BUILD) --prefix $(abspath $(WEB_OUT))
 	@echo "The page is in $(WEB_OUT)/; try it with: python3 -m http.server -d $(WEB_OUT)"
 
-# Before `make test`: both pages and puppeteer-core. Where the packages cannot be installed, the
-# browser tests are skipped (they say why); a page that does not build fails the test run.
+# Before `make test`: both pages and puppeteer-core (installed again only when its lock file
+# changed). Where the packages cannot be installed, the browser tests are skipped (they say why);
+# a page that does not build fails the test run.
 web-tests-ready:
 	@if ./tools/install-deps.sh $(WEB_DEPS); then \
 	  command -v npm >/dev/null || ./tools/install-deps.sh npm; \
@@ -189,7 +204,8 @@ web-tests-ready:
 	  rm -rf $(NO_BACKGROUND_CARD) && mkdir -p $(dir $(NO_BACKGROUND_CARD)); \
 	  cp -R card $(NO_BACKGROUND_CARD) && rm $(NO_BACKGROUND_CARD)/Artworks/vd-nopalum-1erp-fond.jpg; \
 	  $(MAKE) web CARD=$(NO_BACKGROUND_CARD) WEB_OUT=build/web-no-background; \
-	  npm ci --prefix tests/web --no-audit --no-fund; \
+	  [ tests/web/node_modules/.package-lock.json -nt tests/web/package-lock.json ] || \
+	    npm ci --prefix tests/web --no-audit --no-fund; \
 	else \
 	  echo "The browser tests will be skipped: $(WEB_DEPS) could not be installed"; \
 	fi

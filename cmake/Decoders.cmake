@@ -1,5 +1,5 @@
 # The picture and sound decoders, found by pkg-config: the machine's -dev packages, or in the
-# browser build the WebAssembly builds of tools/web/build-deps.sh.
+# browser build the WebAssembly builds of tools/build-decoders.sh web.
 pkg_check_modules(JPEG REQUIRED IMPORTED_TARGET libjpeg)
 pkg_check_modules(PNG REQUIRED IMPORTED_TARGET libpng16)
 pkg_check_modules(ZLIB REQUIRED IMPORTED_TARGET zlib)

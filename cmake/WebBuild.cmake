@@ -1,7 +1,7 @@
 # The browser build (`make web`: emcmake, Debian's emscripten): only the show, the engine, the
 # picture loaders, the platform without the SDL2 host, and the web program in programs/web. No
 # tests, benchmarks, SDL2 or FFmpeg. The decoders are the WebAssembly builds of
-# tools/web/build-deps.sh, found by pkg-config in the prefix given as CMAKE_PREFIX_PATH.
+# tools/build-decoders.sh web, found by pkg-config in the prefix given as CMAKE_PREFIX_PATH.
 set(NL_TESTS OFF CACHE BOOL "" FORCE)
 set(NL_BENCH OFF CACHE BOOL "" FORCE)
 

@@ -38,7 +38,7 @@ RUN_DEPS    = cmake make g++ pkg-config \
               fonts-noto-core
 FORMAT_DEPS = git clang-format
 TEST_DEPS   = ccache clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev \
-              libpixman-1-dev xvfb xauth xdotool x11-utils imagemagick openmpt123 ffmpeg $(FORMAT_DEPS)
+              libpixman-1-dev xvfb xdotool x11-utils imagemagick openmpt123 ffmpeg $(FORMAT_DEPS)
 TEST_DEPS  += desktop-file-utils groff-base librsvg2-bin lintian
 DEPS        = $(RUN_DEPS) $(TEST_DEPS)
 CARD_DEPS = python3 python3-pil espeak-ng lame sox

@@ -33,7 +33,7 @@ now_ms() {
 }
 
 if [[ ${4:-} != inside ]]; then
-  nl_require_tools xvfb-run xdotool import compare mogrify awk timeout
+  nl_require_tools Xvfb xdotool import compare mogrify awk timeout
   work=$(mktemp -d)
   trap 'rm -rf "$work"' EXIT
   "$here/make_still_card.sh" "$card" "$work/card"

@@ -5,17 +5,48 @@
 #
 #   . "$(dirname "$0")/../support/real_window.sh"
 #   nl_on_own_x_server 1024x768 "$0" "$@"   # from here on, DISPLAY is a fresh Xvfb screen
+#   (or nl_start_x_server -screen 0 1024x768x24, where the test stops the server itself)
 #   "$program" & pid=$!
 #   window=$(nl_wait_window '^Nopa Lum!$' 20) || { nl_stop "$pid"; exit 1; }
 
-# Runs `script args...` again under xvfb-run on a new screen of SIZE (WIDTHxHEIGHT, 24 bits) and
-# ends with its status; inside that run it returns at once.
+# Runs `script args...` again on an X server of its own with a screen of SIZE (WIDTHxHEIGHT, 24
+# bits) and ends with its status; inside that run it returns at once.
 nl_on_own_x_server() {
-  local size=$1
+  local size=$1 status=0
   shift
   if [ -z "${NL_OWN_X_SERVER:-}" ]; then
-    NL_OWN_X_SERVER=1 exec xvfb-run -a -s "-screen 0 ${size}x24" sh "$@"
+    export NL_OWN_X_SERVER=1
+    nl_run_on_x_server "-screen 0 ${size}x24" sh "$@" || status=$?
+    exit "$status"
   fi
+}
+
+# Starts a virtual X server of the test's own with the server's arguments ARGS...: exports
+# DISPLAY and sets nl_x_server to the server's process id. The server picks a free display number
+# itself, so tests that run side by side never reach for the same one.
+nl_start_x_server() {
+  local fifo number=""
+  fifo=$(mktemp -u)
+  mkfifo "$fifo"
+  Xvfb -displayfd 3 -nolisten tcp "$@" 3>"$fifo" 2>/dev/null &
+  nl_x_server=$!
+  read -r number <"$fifo" || true
+  rm -f "$fifo"
+  [ -n "$number" ] || nl_fail "the virtual X server (Xvfb $*) did not start"
+  export DISPLAY=":$number"
+}
+
+# Runs COMMAND... on an X server of its own started with SERVER_ARGS (one word, split at spaces),
+# stops the server and returns the command's status.
+nl_run_on_x_server() {
+  local server_args=$1 status=0
+  shift
+  # shellcheck disable=SC2086  # the server's arguments are words
+  nl_start_x_server $server_args
+  "$@" || status=$?
+  kill "$nl_x_server" 2>/dev/null
+  wait "$nl_x_server" 2>/dev/null || true
+  return "$status"
 }
 
 # Fails the test (exit 1) with MESSAGE... on stderr.
@@ -31,14 +62,14 @@ nl_require_tools() {
   done
 }
 
-# Runs the calling script (bash) again with ARGS..., then "inside" and WORK, under xvfb-run with
-# the X server's arguments SERVER_ARGS; the last resort against a hang ends everything after 150
-# s. Exits with the status of that run.
+# Runs the calling script (bash) again with ARGS..., then "inside" and WORK, on an X server of its
+# own started with the X server's arguments SERVER_ARGS; the last resort against a hang ends the
+# run after 150 s. Exits with the status of that run.
 #   nl_rerun_on_x "-screen 0 1280x960x24" "$work" "$program"
 nl_rerun_on_x() {
   local server_args=$1 work=$2 status=0
   shift 2
-  timeout -k 5 150 xvfb-run -a -s "$server_args" bash "$0" "$@" inside "$work" || status=$?
+  nl_run_on_x_server "$server_args" timeout -k 5 150 bash "$0" "$@" inside "$work" || status=$?
   exit "$status"
 }
 

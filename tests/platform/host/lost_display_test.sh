@@ -5,23 +5,17 @@
 set -u
 probe=$1
 . "$(dirname "$0")/../../support/real_window.sh"
-fifo=$(mktemp -u)
-mkfifo "$fifo"
-Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$fifo" 2>/dev/null &
-server=$!
-read -r number <"$fifo"
-rm -f "$fifo"
-export DISPLAY=":$number"
+nl_start_x_server -screen 0 800x600x24
 
 "$probe" &
 pid=$!
 if ! nl_wait_window "Nopa Lum! real window probe" 20 >/dev/null; then
   echo "the probe's window never appeared" >&2
-  kill "$pid" "$server" 2>/dev/null
+  kill "$pid" "$nl_x_server" 2>/dev/null
   exit 1
 fi
 sleep 0.5
-kill "$server"
+kill "$nl_x_server"
 if ! nl_ended_within "$pid" 150; then
   echo "the probe still runs 15 seconds after its display went away" >&2
   kill -9 "$pid" 2>/dev/null

@@ -34,7 +34,7 @@ expect_usage_mistake() {
 }
 
 if [[ ${4:-} != inside ]]; then
-  nl_require_tools xvfb-run xdotool import compare timeout md5sum
+  nl_require_tools Xvfb xdotool import compare timeout md5sum
   work=$(mktemp -d)
   trap 'rm -rf "$work"' EXIT
   mkdir -p "$work/empty" "$work/not-a-card/Artworks" "$work/not-a-card/Sfx"

@@ -23,7 +23,7 @@ readonly CAPTION_REGION=1100x50+100+356 TEXT_REGION=1100x40+100+438
 readonly MIN_CAPTION=30000 MIN_CAPTION_INK=1000 MIN_FACE=20000 MIN_INK=2000
 
 if [[ ${3:-} != inside ]]; then
-  nl_require_tools xvfb-run xdotool import convert timeout
+  nl_require_tools Xvfb xdotool import convert timeout
   work=$(mktemp -d)
   trap 'rm -rf "$work"' EXIT
   cp -R "$card" "$work/card"

@@ -20,7 +20,7 @@ readonly SCREEN=1600x1100 WINDOWED=1280x960 BAR=160x1100+0+0
 readonly SWITCHES=4 INTO_FULL_SCREEN=2
 
 if [[ ${3:-} != inside ]]; then
-  nl_require_tools xvfb-run xdotool import convert timeout
+  nl_require_tools Xvfb xdotool import convert timeout
   work=$(mktemp -d)
   trap 'rm -rf "$work"' EXIT
   nl_rerun_on_x "-screen 0 ${SCREEN}x24" "$work" "$nopalum" "$card"
@@ -46,21 +46,41 @@ brightness() {
   convert "$work/shot.png" -crop "$1" +repage -format '%[fx:maxima] %[fx:mean]' info:
 }
 
-# Waits up to 10 s for the screen to differ from how it is half a second after WHAT, when the
-# window has its new contents: the show plays on.
+# Prints the signature of a screenshot of the screen, taken into FILE under work/.
+screen_signature() {
+  import -window root "$work/$1"
+  identify -format '%#' "$work/$1"
+}
+
+# Waits up to 10 s, twice, for the screen to change after WHAT: once for the window's new
+# contents, once more for the show, which plays on.
 expect_show_plays_on() {
-  local before now
-  sleep 0.5
-  import -window root "$work/before.png"
-  before=$(identify -format '%#' "$work/before.png")
-  for _ in $(seq 50); do
-    sleep 0.2
-    nl_running "$pid" || nl_fail "nopalum ended ($1)"
-    import -window root "$work/now.png"
-    now=$(identify -format '%#' "$work/now.png")
-    [[ $now == "$before" ]] || return 0
+  local before now change
+  before=$(screen_signature before.png)
+  for change in "its new contents" "the show playing on"; do
+    for _ in $(seq 50); do
+      sleep 0.2
+      nl_running "$pid" || nl_fail "nopalum ended ($1)"
+      now=$(screen_signature now.png)
+      [[ $now == "$before" ]] || break
+    done
+    [[ $now != "$before" ]] || nl_fail "$1: the picture stood still for 10 s (before $change)"
+    before=$now
   done
-  nl_fail "$1: the picture stood still for 10 s"
+}
+
+# Waits up to 10 s for a screenshot in full screen whose bars (BAR) are black and whose picture
+# is lit, and prints the brightest value of the bars and the mean of the picture.
+full_screen_shot() {
+  local bar_max picture_mean
+  for _ in $(seq 50); do
+    import -window root "$work/shot.png"
+    read -r bar_max _ <<<"$(brightness "$BAR")"
+    read -r _ picture_mean <<<"$(brightness "${WINDOWED}+160+70")"
+    awk -v m="$bar_max" -v p="$picture_mean" 'BEGIN { exit !(m == 0 && p > 0.1) }' && break
+    sleep 0.2
+  done
+  echo "$bar_max $picture_mean"
 }
 
 SDL_AUDIODRIVER=dummy NOPALUM_HOST_COUNTERS=1 "$nopalum" --window "$card" >"$work/log" 2>&1 &
@@ -71,10 +91,7 @@ expect_size "$WINDOWED" "--window"
 for key in alt+Return F11; do
   nl_press "$window" "$key"
   expect_size "$SCREEN" "$key to full screen"
-  sleep 0.5
-  import -window root "$work/shot.png"
-  read -r bar_max _ <<<"$(brightness "$BAR")"
-  read -r _ picture_mean <<<"$(brightness "${WINDOWED}+160+70")"
+  read -r bar_max picture_mean <<<"$(full_screen_shot)"
   echo "$key: full screen, bar brightest $bar_max, picture mean $picture_mean"
   awk -v m="$bar_max" 'BEGIN { exit !(m == 0) }' ||
     nl_fail "$key: the picture does not keep its aspect (the bar is lit)"

@@ -22,7 +22,7 @@ early|early|^Nopa Lum! error box probe$|600x166|300 34|300 115
 late|1|^Nopa Lum! window exit probe$|1024x768|512 335|512 416"
 
 if [[ ${2:-} != inside ]]; then
-  nl_require_tools xvfb-run xdotool import convert timeout
+  nl_require_tools Xvfb xdotool import convert timeout
   work=$(mktemp -d)
   trap 'rm -rf "$work"' EXIT
   mkdir "$work/no-fonts"

@@ -39,8 +39,11 @@ constexpr const char* kTextFonts[] = {
     "Comfortaa-Bold.ttf",         "NotoSans-Regular.ttf",           "NotoSansArabic-Regular.ttf",
     "NotoSansHebrew-Regular.ttf", "NotoSansDevanagari-Regular.ttf", "NotoSansThai-Regular.ttf",
 };
+// A portrait frame (about 3:4 inside its border) at the right of the sky, the texts to its left.
+constexpr PhotoFrameStyle kPhotoFrame = {{436, 30, 616, 270}, 6, 14, kWhite};
 constexpr CardLayout kCard = {
-    {16, 8, 624, 316}, kKeepOut, kTexts, 6, {kDisplayFonts, kTextFonts},
+    {16, 8, 624, 316}, kKeepOut,          kTexts, 6, {kDisplayFonts, kTextFonts},
+    kPhotoFrame,       {16, 8, 424, 316},
 };
 
 }  // namespace

@@ -53,6 +53,18 @@ struct TextStyle {
   float OutlineAt(float size) const { return outlineEm * size; }
 };
 
+// The photo's frame: a light border with rounded corners around the photo, which fills the box
+// inside the border (whole pixels) cropped to its shape.
+struct PhotoFrameStyle {
+  Box outer;             // the border's outer edge
+  float border = 0;      // pixels, the same on every side
+  float radius = 0;      // of the outer corners; the photo's corners are rounded by radius - border
+  std::uint32_t colour;  // 0xRRGGBB, of the border
+  Box Inner() const {
+    return {outer.left + border, outer.top + border, outer.right - border, outer.bottom - border};
+  }
+};
+
 struct CardLayout {
   Box textColumn;                    // every text lies inside it
   std::span<const Box> keepOut;      // the cake and the balloons
@@ -60,6 +72,8 @@ struct CardLayout {
   float smallestGap;                 // pixels between two texts, at least
   // The font files of each role, in the order they are tried for a character.
   std::span<const char* const> fontFiles[kFontRoles];
+  PhotoFrameStyle photoFrame;  // off the text column beside it, the cake and the balloons
+  Box textColumnBesidePhoto;   // every text lies inside it when the greeting has a photo
 };
 
 const CardLayout& TheCardLayout();

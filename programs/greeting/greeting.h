@@ -11,8 +11,8 @@
 //   long to fit), and then no picture is written.
 // - A FontSet is read once and may serve any number of greetings; it is not shared between
 //   threads while in use.
-// A photo frame will be one more region of the layout table (card_layout.h) and one more field of
-// Greeting; the rest of the API stays as it is.
+// - A greeting with a photo (read by LoadPhoto, photo_loader.h) shows it in the card's photo
+//   frame, and its texts keep to the narrower column beside the frame.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +23,7 @@
 
 #include "programs/greeting/font_set.h"
 #include "programs/greeting/greeting_error.h"
+#include "programs/greeting/photo.h"
 
 namespace nl::greeting {
 
@@ -31,10 +32,11 @@ constexpr int kPictureHeight = 480;
 constexpr const char* kDefaultHeadline = "Joyeux anniversaire !";
 
 struct Greeting {
-  std::string headline;   // empty: kDefaultHeadline
-  std::string recipient;  // the name of the person the card is for
-  std::string message;    // at most kMessageLimit characters
-  std::string sender;     // the name of the person who sends it
+  std::string headline;          // empty: kDefaultHeadline
+  std::string recipient;         // the name of the person the card is for
+  std::string message;           // at most kMessageLimit characters
+  std::string sender;            // the name of the person who sends it
+  const Photo* photo = nullptr;  // none: no frame; not owned, outlives the call
 };
 
 // The final picture: the background with the greeting drawn on it, or the reason it cannot be.

@@ -63,13 +63,27 @@ GreetingError TextError(GreetingError::Reason reason, TextKind text, char32_t ch
   return error;
 }
 
-GreetingError FontError(GreetingError::Reason reason, const std::string& file,
+namespace {
+
+GreetingError FileError(GreetingError::Reason reason, const char* what, const std::string& file,
                         const std::string& why) {
   GreetingError error;
   error.reason = reason;
   error.detail = file;
-  error.message = "font " + file + ": " + why;
+  error.message = what + file + ": " + why;
   return error;
+}
+
+}  // namespace
+
+GreetingError FontError(GreetingError::Reason reason, const std::string& file,
+                        const std::string& why) {
+  return FileError(reason, "font ", file, why);
+}
+
+GreetingError PhotoError(GreetingError::Reason reason, const std::string& file,
+                         const std::string& why) {
+  return FileError(reason, "photo ", file, why);
 }
 
 }  // namespace nl::greeting

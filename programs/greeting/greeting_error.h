@@ -22,12 +22,14 @@ struct GreetingError {
     kForbiddenCharacter,  // a control or bidi override character in `text` (`character`)
     kUncoveredCharacter,  // no bundled font draws `character` of `text`
     kTooLong,             // `text` does not fit even at its smallest size
+    kPhotoUnreadable,     // the photo is no picture file, or a damaged one (`detail` names it)
+    kPhotoTooLarge,       // the photo has more than kPhotoPixelLimit pixels (`detail` names it)
   };
   Reason reason = Reason::kTooLong;
   TextKind text = TextKind::kHeadline;
   char32_t character = 0;  // kForbiddenCharacter, kUncoveredCharacter
   int charactersOver = 0;  // kTooLong: about how many characters to take away
-  std::string detail;      // the file, for the font reasons
+  std::string detail;      // the file, for the font and photo reasons
   std::string message;  // one sentence for a person, e.g. "the message holds 🎂 (U+1F382), ..."
 };
 
@@ -35,5 +37,7 @@ GreetingError TextError(GreetingError::Reason reason, TextKind text, char32_t ch
                         int charactersOver);
 GreetingError FontError(GreetingError::Reason reason, const std::string& file,
                         const std::string& why);
+GreetingError PhotoError(GreetingError::Reason reason, const std::string& file,
+                         const std::string& why);
 
 }  // namespace nl::greeting

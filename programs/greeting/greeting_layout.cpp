@@ -29,13 +29,13 @@ float Width(const Box& box) {
 }
 
 Attempt AttemptAt(const std::vector<TextBlock>& blocks, const std::vector<LinePolicy>& policies,
-                  float scale) {
+                  float scale, const Box& column) {
   const CardLayout& card = TheCardLayout();
   Attempt attempt;
   for (std::size_t i = 0; i < blocks.size(); ++i) {
     const TextStyle& style = *blocks[i].style;
     const float cap = style.smallestSize + scale * (style.largestSize - style.smallestSize);
-    auto fit = FitBlock(blocks[i], cap, policies[i], Width(card.textColumn));
+    auto fit = FitBlock(blocks[i], cap, policies[i], Width(column));
     if (const int* over = std::get_if<int>(&fit)) {
       attempt.error = TextError(GreetingError::Reason::kTooLong, style.kind, 0, *over);
       return attempt;
@@ -63,12 +63,12 @@ GreetingError TooTall(const std::vector<TextBlock>& blocks, const Attempt& attem
 // The largest scale at which the texts fit the column, to a 1/1024.
 std::optional<float> LargestScale(const std::vector<TextBlock>& blocks,
                                   const std::vector<LinePolicy>& policies, const Box& column) {
-  if (AttemptAt(blocks, policies, 1).Fits(column)) return 1.0f;
-  if (!AttemptAt(blocks, policies, 0).Fits(column)) return std::nullopt;
+  if (AttemptAt(blocks, policies, 1, column).Fits(column)) return 1.0f;
+  if (!AttemptAt(blocks, policies, 0, column).Fits(column)) return std::nullopt;
   float low = 0, high = 1;
   for (int step = 0; step < 10; ++step) {
     const float middle = (low + high) / 2;
-    (AttemptAt(blocks, policies, middle).Fits(column) ? low : high) = middle;
+    (AttemptAt(blocks, policies, middle, column).Fits(column) ? low : high) = middle;
   }
   return low;
 }
@@ -139,6 +139,7 @@ std::vector<std::vector<LinePolicy>> PolicyChoices(const std::vector<TextBlock>&
 std::variant<GreetingLayout, GreetingError> LayOutGreeting(const FontSet& fonts,
                                                            const Greeting& greeting) {
   const CardLayout& card = TheCardLayout();
+  const Box& column = greeting.photo ? card.textColumnBesidePhoto : card.textColumn;
   const std::string* texts[kTextKinds] = {&greeting.headline, &greeting.recipient,
                                           &greeting.message, &greeting.sender};
   const std::string defaultHeadline = kDefaultHeadline;
@@ -157,9 +158,9 @@ std::variant<GreetingLayout, GreetingError> LayOutGreeting(const FontSet& fonts,
   std::vector<LinePolicy> bestPolicies;
   float bestScale = -1;
   for (const auto& policies : PolicyChoices(blocks)) {
-    const auto scale = LargestScale(blocks, policies, card.textColumn);
+    const auto scale = LargestScale(blocks, policies, column);
     if (!scale) continue;
-    Attempt attempt = AttemptAt(blocks, policies, *scale);
+    Attempt attempt = AttemptAt(blocks, policies, *scale, column);
     if (*scale > bestScale + 1e-3f ||
         (*scale > bestScale - 1e-3f && SumOfSizes(attempt) > SumOfSizes(*best))) {
       best = std::move(attempt);
@@ -167,18 +168,18 @@ std::variant<GreetingLayout, GreetingError> LayOutGreeting(const FontSet& fonts,
       bestScale = *scale;
     }
   }
-  const float columnHeight = card.textColumn.bottom - card.textColumn.top;
+  const float columnHeight = column.bottom - column.top;
   if (!best) {
     const std::vector<LinePolicy> smallest(blocks.size(), LinePolicy::kBreakThenShrink);
-    const Attempt attempt = AttemptAt(blocks, smallest, 0);
+    const Attempt attempt = AttemptAt(blocks, smallest, 0, column);
     if (attempt.error) return *attempt.error;
     return TooTall(blocks, attempt, attempt.height - columnHeight);
   }
   // Shaped line by line, a text can come out a little taller than measured: smaller until it fits.
   for (float scale = bestScale; scale >= 0; scale -= 1.0f / 64) {
-    const Attempt attempt = AttemptAt(blocks, bestPolicies, scale);
+    const Attempt attempt = AttemptAt(blocks, bestPolicies, scale, column);
     if (attempt.error) break;
-    if (auto layout = Place(blocks, attempt, card.textColumn, card.smallestGap)) return *layout;
+    if (auto layout = Place(blocks, attempt, column, card.smallestGap)) return *layout;
   }
   return TooTall(blocks, *best, best->height / 16);
 }

@@ -6,5 +6,6 @@ seeds_of() {
     fuzz_load_*) echo "$ROOT/tests/fuzz/seeds/${1#fuzz_load_}" ;;
     fuzz_audio_*) echo "$ROOT/tests/platform/audio/data" ;;
     fuzz_greeting_layout) echo "$ROOT/tests/programs/greeting/seeds" ;;
+    fuzz_greeting_photo) echo "$ROOT/tests/programs/greeting/photo_seeds" ;;
   esac
 }

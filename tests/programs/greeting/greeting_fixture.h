@@ -1,5 +1,5 @@
-// What the greeting tests share: the card's fonts, read once from the build's fonts folders, and
-// a flat background whose every untouched pixel is known.
+// What the greeting tests share: the card's fonts, read once from the build's fonts folders, a
+// flat background whose every untouched pixel is known, and a small photo.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -25,6 +25,12 @@ inline const FontSet& CardFonts() {
 
 inline std::vector<std::uint32_t> FlatBackground() {
   return std::vector<std::uint32_t>(kPictureWidth * kPictureHeight, kBackground);
+}
+
+// A 4 x 3 photo of one opaque colour.
+inline const Photo& SmallPhoto() {
+  static const Photo photo{4, 3, std::vector<std::uint32_t>(12, 0xFFC04080)};
+  return photo;
 }
 
 }  // namespace nl::greeting::testing

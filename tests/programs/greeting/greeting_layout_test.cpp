@@ -45,7 +45,11 @@ struct LayoutCase {
   std::size_t texts;
   // Further checks of the case: lines, faces, shaping.
   std::function<void(const GreetingLayout&)> check = [](const GreetingLayout&) {};
+  // Whether it fits the narrower column beside a photo too; if not, it is refused as too long.
+  bool fitsBesidePhoto = true;
 };
+
+constexpr auto kNoCheck = [](const GreetingLayout&) {};
 
 void PrintTo(const LayoutCase& layoutCase, std::ostream* out) {
   *out << layoutCase.name;
@@ -192,36 +196,50 @@ const LayoutCase kCases[] = {
      [](const GreetingLayout& layout) {
        EXPECT_GE(TextOf(layout, TextKind::kMessage).lines.size(), 4u);
      }},
-    {"MessageOf300WideLetters", {"", "Ana", Repeat("WMWMW ", 300), ""}, 3},
+    {"MessageOf300WideLetters", {"", "Ana", Repeat("WMWMW ", 300), ""}, 3, kNoCheck, false},
     {"SenderOfOneLetterAtTheColumnsEnd",
      {"", "Maxelmina Craotlhte imiHuaTianSongTi?liana Wilhelmi", "Maxilna ", "श"},
-     4},
+     4,
+     kNoCheck,
+     false},
     {"BlankTextsLeftOut", {"  ", " \u3000", "\u200D", "\u2003 "}, 1},
 };
 
 class GreetingLayoutTest : public ::testing::TestWithParam<LayoutCase> {};
 
-TEST_P(GreetingLayoutTest, EveryGlyphInTheColumnOffTheCakeAndBalloons) {
-  const auto result = LayOutGreeting(CardFonts(), GetParam().greeting);
-  ASSERT_TRUE(std::holds_alternative<GreetingLayout>(result))
-      << std::get<GreetingError>(result).message;
-  const GreetingLayout& layout = std::get<GreetingLayout>(result);
-  ASSERT_EQ(layout.texts.size(), GetParam().texts);
+// With a photo the texts keep to the narrower column beside its frame.
+TEST_P(GreetingLayoutTest, EveryGlyphInTheColumnOffTheCakeBalloonsAndPhoto) {
   const CardLayout& card = TheCardLayout();
-  const Box picture{0, 0, kPictureWidth, kPictureHeight};
-  float lastBottom = 0;
-  for (const PlacedText& text : layout.texts) {
-    SCOPED_TRACE(std::string(NameOf(text.kind)));
-    EXPECT_GE(text.ink.top, lastBottom) << "texts overlap";
-    lastBottom = text.ink.bottom;
-    for (const PlacedLine& line : text.lines) {
-      for (const PlacedGlyph& glyph : line.glyphs) {
-        EXPECT_NE(glyph.glyph, 0u) << "a missing-glyph box for character " << glyph.character;
-        EXPECT_TRUE(picture.Contains(glyph.ink));
-        EXPECT_TRUE(card.textColumn.Contains(glyph.ink))
-            << glyph.ink.left << " " << glyph.ink.top << " " << glyph.ink.right << " "
-            << glyph.ink.bottom;
-        for (const Box& keepOut : card.keepOut) EXPECT_FALSE(glyph.ink.Overlaps(keepOut));
+  for (const Photo* photo : {static_cast<const Photo*>(nullptr), &testing::SmallPhoto()}) {
+    SCOPED_TRACE(photo ? "with a photo" : "without a photo");
+    Greeting greeting = GetParam().greeting;
+    greeting.photo = photo;
+    const auto result = LayOutGreeting(CardFonts(), greeting);
+    if (photo && !GetParam().fitsBesidePhoto) {
+      ASSERT_TRUE(std::holds_alternative<GreetingError>(result));
+      EXPECT_EQ(std::get<GreetingError>(result).reason, GreetingError::Reason::kTooLong);
+      continue;
+    }
+    ASSERT_TRUE(std::holds_alternative<GreetingLayout>(result))
+        << std::get<GreetingError>(result).message;
+    const GreetingLayout& layout = std::get<GreetingLayout>(result);
+    ASSERT_EQ(layout.texts.size(), GetParam().texts);
+    const Box& column = photo ? card.textColumnBesidePhoto : card.textColumn;
+    const Box picture{0, 0, kPictureWidth, kPictureHeight};
+    float lastBottom = 0;
+    for (const PlacedText& text : layout.texts) {
+      SCOPED_TRACE(std::string(NameOf(text.kind)));
+      EXPECT_GE(text.ink.top, lastBottom) << "texts overlap";
+      lastBottom = text.ink.bottom;
+      for (const PlacedLine& line : text.lines) {
+        for (const PlacedGlyph& glyph : line.glyphs) {
+          EXPECT_NE(glyph.glyph, 0u) << "a missing-glyph box for character " << glyph.character;
+          EXPECT_TRUE(picture.Contains(glyph.ink));
+          EXPECT_TRUE(column.Contains(glyph.ink)) << glyph.ink.left << " " << glyph.ink.top << " "
+                                                  << glyph.ink.right << " " << glyph.ink.bottom;
+          for (const Box& keepOut : card.keepOut) EXPECT_FALSE(glyph.ink.Overlaps(keepOut));
+          EXPECT_FALSE(photo && glyph.ink.Overlaps(card.photoFrame.outer));
+        }
       }
     }
   }
@@ -261,10 +279,14 @@ TEST_P(GreetingLayoutTest, LinesInReadingOrderAndNothingLost) {
 INSTANTIATE_TEST_SUITE_P(Greetings, GreetingLayoutTest, ::testing::ValuesIn(kCases),
                          nl::test::CaseName{});
 
-TEST(CardLayoutTest, TheTextColumnIsInThePictureAndOffTheCakeAndBalloons) {
+TEST(CardLayoutTest, TheTextColumnsAndPhotoAreInThePictureAndOffTheCakeAndBalloons) {
   const CardLayout& card = TheCardLayout();
-  EXPECT_TRUE((Box{0, 0, kPictureWidth, kPictureHeight}.Contains(card.textColumn)));
-  for (const Box& keepOut : card.keepOut) EXPECT_FALSE(card.textColumn.Overlaps(keepOut));
+  const Box picture{0, 0, kPictureWidth, kPictureHeight};
+  for (const Box& region : {card.textColumn, card.textColumnBesidePhoto, card.photoFrame.outer}) {
+    EXPECT_TRUE(picture.Contains(region));
+    for (const Box& keepOut : card.keepOut) EXPECT_FALSE(region.Overlaps(keepOut));
+  }
+  EXPECT_FALSE(card.textColumnBesidePhoto.Overlaps(card.photoFrame.outer));
   ASSERT_EQ(card.texts.size(), static_cast<std::size_t>(kTextKinds));
   for (int kind = 0; kind < kTextKinds; ++kind) {
     EXPECT_EQ(card.texts[kind].kind, static_cast<TextKind>(kind));

@@ -15,9 +15,9 @@ using card::BeatEnd;
 using card::CardBeat;
 
 std::vector<CardBeat> Beats() {
-  return {{1, BeatEnd::Clock, 3000, true, ""},      {2, BeatEnd::Frames, 2, true, ""},
-          {3, BeatEnd::Clip, 0, true, "A"},         {4, BeatEnd::Clip, 0, false, "B"},
-          {5, BeatEnd::Clip, 0, true, "C"},         {6, BeatEnd::Clock, 3000, true, ""},
+  return {{1, BeatEnd::Clock, 3000, true, ""}, {2, BeatEnd::Frames, 2, true, ""},
+          {3, BeatEnd::Clip, 0, true, "A"},    {4, BeatEnd::Clip, 0, false, "B"},
+          {5, BeatEnd::Clip, 0, true, "C"},    {6, BeatEnd::Clock, 3000, true, ""},
           {7, BeatEnd::Never, 0, true, "D"}};
 }
 

@@ -12,6 +12,10 @@
 #   make format  formats the C++ sources (.clang-format); make format-check only checks them
 
 JOBS   ?= $(shell nproc)
+# Tests run side by side. More than the cores shortens the run where the real-window tests, which
+# mostly wait for a show playing in real time, meet the short ones; on a busy machine it makes the
+# tests that catch a moment of the show (nopalum_default_card) miss it.
+TEST_JOBS ?= $(JOBS)
 CMAKE  ?= cmake
 RELEASE = build/release
 ASAN    = build/asan
@@ -69,8 +73,8 @@ run: run-deps
 	cd card && ../$(RELEASE)/bin/nopalum
 
 test: release asan web-tests-ready
-	cd $(RELEASE) && ctest --output-on-failure -j$(JOBS)
-	cd $(ASAN) && ctest --output-on-failure -j$(JOBS)
+	cd $(RELEASE) && ctest --output-on-failure -j$(TEST_JOBS)
+	cd $(ASAN) && ctest --output-on-failure -j$(TEST_JOBS)
 
 debug: deps
 	$(CMAKE) -S . -B $(DEBUG) -DCMAKE_BUILD_TYPE=Debug $(LAUNCHER)

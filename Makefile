@@ -58,13 +58,18 @@ deps:
 run-deps:
 	@./tools/install-deps.sh $(RUN_DEPS)
 
+# The sanitizer build optimises a little, as AddressSanitizer advises: nopalum-render plays the
+# card in a quarter of the time it takes at -O0, and the end-to-end tests run it many times (the
+# tests' own code stays at -O0, where it compiles in half the time: tests/CMakeLists.txt).
+ASAN_FLAGS = -DCMAKE_C_FLAGS_DEBUG="-g -O1" -DCMAKE_CXX_FLAGS_DEBUG="-g -O1"
+
 release: deps
 	$(CMAKE) -S . -B $(RELEASE) -DCMAKE_BUILD_TYPE=Release -DNL_TESTS=ON -DNL_BENCH=ON $(LAUNCHER)
 	$(CMAKE) --build $(RELEASE) -j$(JOBS)
 
 asan: deps
 	CC=clang CXX=clang++ $(CMAKE) -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=Debug -DNL_SANITIZE=ON \
-	  -DNL_FUZZ=ON -DNL_BENCH=OFF $(LAUNCHER)
+	  -DNL_FUZZ=ON -DNL_BENCH=OFF $(ASAN_FLAGS) $(LAUNCHER)
 	$(CMAKE) --build $(ASAN) -j$(JOBS)
 
 run: run-deps

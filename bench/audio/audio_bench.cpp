@@ -14,7 +14,7 @@
 #include "bench/support/ratio_reporter.h"
 #include "platform/audio/bass.h"
 #include "platform/host/headless/headless_host.h"
-#include "platform/host/host.h"
+#include "platform/runtime/installed_host.h"
 
 namespace {
 
@@ -29,7 +29,7 @@ const std::string kClips[] = {kCard + "Sfx/02rk-Bonjour.mp3", kCard + "Sfx/happy
 void MixOneSecond() {
   const std::uint32_t pixel = 0;
   for (int frame = 0; frame < nl::host::kRefreshHz; ++frame)
-    nl::host::PresentFrame(&pixel, 1, 1, 4);
+    nl::runtime::PresentFrame(&pixel, 1, 1, 4);
 }
 
 void SecondsOfSound(benchmark::State& state) {
@@ -39,7 +39,7 @@ void SecondsOfSound(benchmark::State& state) {
 
 void BM_LibraryMixesMusicAndTwoClips(benchmark::State& state) {
   nl::host::HeadlessHost host;
-  nl::host::Install(&host);
+  nl::runtime::InstallHost(&host);
   BASS_Init(0, 44100, BASS_DEVICE_NOSYNC, nullptr);
   HMUSIC music = BASS_MusicLoad(FALSE, kMusic.c_str(), 0, 0, BASS_MUSIC_RAMP | BASS_MUSIC_LOOP);
   HSTREAM first = BASS_StreamCreateFile(FALSE, kClips[0].c_str(), 0, 0, BASS_MP3_SETPOS);
@@ -53,7 +53,7 @@ void BM_LibraryMixesMusicAndTwoClips(benchmark::State& state) {
   }
   SecondsOfSound(state);
   BASS_Free();
-  nl::host::Install(nullptr);
+  nl::runtime::InstallHost(nullptr);
 }
 
 // One second of each file straight from its decoder.

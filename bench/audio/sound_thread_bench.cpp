@@ -11,7 +11,7 @@
 
 #include "platform/audio/bass.h"
 #include "platform/host/headless/headless_host.h"
-#include "platform/host/host.h"
+#include "platform/runtime/installed_host.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ const std::string kCard = NL_SOURCE_DIR "/card/";
 
 void BM_SoundThreadPullsWhileTheFeederDecodes(benchmark::State& state) {
   nl::host::HeadlessHost host;
-  nl::host::Install(&host);
+  nl::runtime::InstallHost(&host);
   std::thread([] { BASS_Init(0, 44100, BASS_DEVICE_NOSYNC, nullptr); }).join();
   const std::string music = kCard + "Music/goiter.xm", first = kCard + "Sfx/02rk-Bonjour.mp3",
                     second = kCard + "Sfx/happybday.mp3";
@@ -50,7 +50,7 @@ void BM_SoundThreadPullsWhileTheFeederDecodes(benchmark::State& state) {
   }
   state.counters["longest_pull_us"] = std::chrono::duration<double, std::micro>(longest).count();
   BASS_Free();
-  nl::host::Install(nullptr);
+  nl::runtime::InstallHost(nullptr);
 }
 
 BENCHMARK(BM_SoundThreadPullsWhileTheFeederDecodes)

@@ -21,6 +21,7 @@
 #include "engine/display.h"
 #include "platform/ddraw/surface_pixels.h"
 #include "platform/host/headless/headless_host.h"
+#include "platform/runtime/installed_host.h"
 
 namespace {
 
@@ -76,7 +77,7 @@ struct PeerInput {
 const PeerInput& LoadPeerInput() {
   static const PeerInput input = [] {
     nl::host::HeadlessHost host;
-    nl::host::Install(&host);
+    nl::runtime::InstallHost(&host);
     PeerInput loaded;
     {
       QN_CDisplay display;
@@ -87,7 +88,7 @@ const PeerInput& LoadPeerInput() {
                 CopyPixels(scene.buffer.surface)};
       display.exitHook = nullptr;
     }
-    nl::host::Install(nullptr);
+    nl::runtime::InstallHost(nullptr);
     return loaded;
   }();
   return input;
@@ -95,7 +96,7 @@ const PeerInput& LoadPeerInput() {
 
 void BM_EngineSlideFrame(benchmark::State& state) {
   nl::host::HeadlessHost host;
-  nl::host::Install(&host);
+  nl::runtime::InstallHost(&host);
   {
     QN_CDisplay display;
     display.Init(kWidth, kHeight, 32, QN_FULLSCREEN | QN_SHOWFPS, "Nopa Lum!", 10);
@@ -106,7 +107,7 @@ void BM_EngineSlideFrame(benchmark::State& state) {
     }
     display.exitHook = nullptr;
   }
-  nl::host::Install(nullptr);
+  nl::runtime::InstallHost(nullptr);
 }
 
 bool SameFrame(const std::uint32_t* pixels, int pitchBytes, const Pixels& expected) {

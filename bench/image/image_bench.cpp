@@ -14,6 +14,7 @@
 #include "engine/sprite.h"
 #include "platform/host/headless/headless_host.h"
 #include "tests/support/reference_jpeg.h"
+#include "platform/runtime/installed_host.h"
 
 #include <png.h>
 
@@ -37,7 +38,7 @@ PictureSet CardPictures() {
 void BM_LoadIntoSurfaces(benchmark::State& state) {
   const PictureSet set = CardPictures();
   nl::host::HeadlessHost host;
-  nl::host::Install(&host);
+  nl::runtime::InstallHost(&host);
   DirectDrawCreateEx(nullptr, reinterpret_cast<void**>(&directDraw), IID_IDirectDraw7, nullptr);
   for (auto _ : state) {
     for (const std::string& path : set.jpegs) {
@@ -54,7 +55,7 @@ void BM_LoadIntoSurfaces(benchmark::State& state) {
   state.counters["files"] = static_cast<double>(set.jpegs.size() + set.pngs.size());
   directDraw->Release();
   directDraw = nullptr;
-  nl::host::Install(nullptr);
+  nl::runtime::InstallHost(nullptr);
 }
 
 // The same transforms as the loader asks for, into one block of rows.

@@ -12,7 +12,7 @@
 #include "platform/audio/xm_music.h"
 #include "platform/diag/faults.h"
 #include "platform/diag/trace.h"
-#include "platform/host/host.h"
+#include "platform/runtime/installed_host.h"
 #include "platform/runtime/runtime.h"
 #include "platform/runtime/whole_file.h"
 
@@ -102,7 +102,7 @@ BOOL BASS_Init(int device, DWORD, DWORD, HWND) {
   if (auto code = nl::diag::FaultFor("BASS_Init")) return Fail<BOOL>(*code);
   try {
     auto mixer = std::make_unique<Mixer>();
-    if (!nl::host::Current().OpenAudio(&Mixer::Pull, mixer.get())) {
+    if (!nl::runtime::CurrentHost().OpenAudio(&Mixer::Pull, mixer.get())) {
       return Fail<BOOL>(BASS_ERROR_DRIVER);
     }
     library = std::move(mixer);
@@ -128,7 +128,7 @@ BOOL BASS_Stop() {
 BOOL BASS_Free() {
   if (library == nullptr) return Fail<BOOL>(BASS_ERROR_INIT);
   // The host stops pulling first; then the feeder thread and the channels go.
-  nl::host::Current().CloseAudio();
+  nl::runtime::CurrentHost().CloseAudio();
   library.reset();
   TraceCall("BASS_Free", 0);
   return Succeed<BOOL>(TRUE);
@@ -189,8 +189,8 @@ DWORD BASS_ChannelIsActive(DWORD handle) {
     return Fail<DWORD>(*code, BASS_ACTIVE_STOPPED);
   }
   // A poll may let time pass; the mix then catches up with it before the answer is read.
-  nl::host::NotePoll();
-  nl::host::Current().SyncAudio();
+  nl::runtime::NotePoll();
+  nl::runtime::CurrentHost().SyncAudio();
   bool playing = false;
   if (!library->IsPlaying(handle, playing)) {
     return Fail<DWORD>(BASS_ERROR_HANDLE, BASS_ACTIVE_STOPPED);

@@ -6,7 +6,7 @@
 #include "platform/ddraw/fault_check.h"
 #include "platform/ddraw/objects.h"
 #include "platform/gdi/device_context.h"
-#include "platform/host/host.h"
+#include "platform/runtime/installed_host.h"
 
 using nl::ddraw::ClipperObject;
 using nl::ddraw::Self;
@@ -82,7 +82,7 @@ void SurfaceObject::FollowWindow() {
 
 void SurfaceObject::Present() {
   if (storeWidth <= 0 || storeHeight <= 0) return;
-  nl::host::PresentFrame(store.data(), storeWidth, storeHeight, storeWidth * 4);
+  nl::runtime::PresentFrame(store.data(), storeWidth, storeHeight, storeWidth * 4);
 }
 
 PixelView ViewPixels(IDirectDrawSurface7* surface) {

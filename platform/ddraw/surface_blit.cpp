@@ -12,11 +12,11 @@
 
 using nl::ddraw::Self;
 using nl::ddraw::SurfaceObject;
+using nl::pixels::PixelView;
 using nl::raster::AxisMap;
 using nl::raster::BlitPlan;
 using nl::raster::Box;
 using nl::raster::KeyTest;
-using nl::raster::PixelView;
 using nl::raster::SourceRows;
 
 namespace {

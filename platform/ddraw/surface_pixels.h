@@ -3,13 +3,13 @@
 // released or flipped.
 #pragma once
 
-#include "platform/raster/pixel_view.h"
+#include "platform/pixels/pixel_view.h"
 
 class IDirectDrawSurface7;
 
 namespace nl::ddraw {
 
-using PixelView = nl::raster::PixelView;
+using PixelView = nl::pixels::PixelView;
 
 // Null surface, or a surface without colour pixels (a z-buffer): an empty view.
 PixelView ViewPixels(IDirectDrawSurface7* surface);

@@ -5,10 +5,10 @@
 #include <cstdint>
 
 #include "platform/gdi/gdi.h"
-#include "platform/raster/pixel_view.h"
+#include "platform/pixels/pixel_view.h"
 
 struct HDC__ {
-  nl::raster::PixelView target;
+  nl::pixels::PixelView target;
   int backgroundMode = OPAQUE;
   std::uint32_t textColor = 0x000000;        // XRGB
   std::uint32_t backgroundColor = 0xFFFFFF;  // XRGB, filled behind text in OPAQUE mode

@@ -21,7 +21,7 @@ HDC NewDC() {
   return new HDC__{};
 }
 
-void OpenDC(HDC dc, const nl::raster::PixelView& target) {
+void OpenDC(HDC dc, const nl::pixels::PixelView& target) {
   *dc = HDC__{};
   dc->target = target;
   auto& live = Live();

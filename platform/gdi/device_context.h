@@ -4,7 +4,7 @@
 // opaque to its owner (DirectDraw keeps one per surface); its state lives here in GDI.
 #pragma once
 
-#include "platform/raster/pixel_view.h"
+#include "platform/pixels/pixel_view.h"
 #include "platform/win32/win32_types.h"
 
 namespace nl::gdi {
@@ -13,7 +13,7 @@ namespace nl::gdi {
 HDC NewDC();
 // Resets the context's state (opaque background, black text on white), points it at target's
 // pixels and makes it live. target stays valid until CloseDC.
-void OpenDC(HDC dc, const nl::raster::PixelView& target);
+void OpenDC(HDC dc, const nl::pixels::PixelView& target);
 // Makes the context dead; GDI calls on it fail from now on. A dead context is left as it is.
 void CloseDC(HDC dc);
 // Closes and frees a context made by NewDC; null is ignored.

@@ -70,7 +70,7 @@ int StretchDIBits(HDC hdc, int xDest, int yDest, int DestWidth, int DestHeight, 
   const AxisMap x = MapAxis(Normalise(xDest, DestWidth), Normalise(xSrc, SrcWidth));
   const AxisMap y = MapAxis(Normalise(yDest, DestHeight), srcY);
 
-  const nl::raster::PixelView& target = dc->target;
+  const nl::pixels::PixelView& target = dc->target;
   nl::raster::BlitPlan plan;
   if (nl::raster::PlanBlit(x, y, nl::raster::Box{0, 0, target.width, target.height},
                            nl::raster::Box{0, 0, width, height}, plan)) {

@@ -2,8 +2,8 @@
 // character cell with white first, TRANSPARENT leaves what is under the text.
 #include "platform/diag/faults.h"
 #include "platform/gdi/dc_state.h"
+#include "platform/pixels/font.h"
 #include "platform/raster/blit_plan.h"
-#include "platform/raster/font.h"
 
 namespace {
 
@@ -13,22 +13,22 @@ using nl::raster::Box;
 
 // One character cell at (x, y), clipped to the device context's surface.
 void DrawCell(const HDC__& dc, int x, int y, unsigned char c) {
-  const AxisMap mapX{x, nl::raster::kCellWidth, 0, nl::raster::kCellWidth, false};
-  const AxisMap mapY{y, nl::raster::kCellHeight, 0, nl::raster::kCellHeight, false};
-  const nl::raster::PixelView& target = dc.target;
+  const AxisMap mapX{x, nl::pixels::kCellWidth, 0, nl::pixels::kCellWidth, false};
+  const AxisMap mapY{y, nl::pixels::kCellHeight, 0, nl::pixels::kCellHeight, false};
+  const nl::pixels::PixelView& target = dc.target;
   BlitPlan plan;
   if (!nl::raster::PlanBlit(mapX, mapY, Box{0, 0, target.width, target.height},
-                            Box{0, 0, nl::raster::kCellWidth, nl::raster::kCellHeight}, plan)) {
+                            Box{0, 0, nl::pixels::kCellWidth, nl::pixels::kCellHeight}, plan)) {
     return;
   }
-  const std::uint8_t* glyph = nl::raster::GlyphRows(c);
+  const std::uint8_t* glyph = nl::pixels::GlyphRows(c);
   const bool opaque = dc.backgroundMode == OPAQUE;
   const int left = plan.SourceLeft();
   int gy = plan.SourceTop();
   for (int row = plan.dst.top; row < plan.dst.bottom; ++row, ++gy) {
     std::uint32_t* out = target.Row(row) + plan.dst.left;
     for (int i = 0; i < plan.dst.Width(); ++i) {
-      if (nl::raster::GlyphBit(glyph, left + i, gy)) {
+      if (nl::pixels::GlyphBit(glyph, left + i, gy)) {
         out[i] = dc.textColor;
       } else if (opaque) {
         out[i] = dc.backgroundColor;
@@ -54,11 +54,11 @@ BOOL TextOutA(HDC hdc, int x, int y, LPCSTR lpString, int c) {
   if (dc == nullptr || c < 0 || (lpString == nullptr && c > 0)) return FALSE;
   // Cells wholly off the surface are skipped before their coordinates are worked out in int.
   const long long top = y;
-  if (top >= dc->target.height || top + nl::raster::kCellHeight <= 0) return TRUE;
+  if (top >= dc->target.height || top + nl::pixels::kCellHeight <= 0) return TRUE;
   for (int i = 0; i < c; ++i) {
-    const long long left = x + static_cast<long long>(i) * nl::raster::kCellWidth;
+    const long long left = x + static_cast<long long>(i) * nl::pixels::kCellWidth;
     if (left >= dc->target.width) break;
-    if (left + nl::raster::kCellWidth <= 0) continue;
+    if (left + nl::pixels::kCellWidth <= 0) continue;
     DrawCell(*dc, static_cast<int>(left), y, static_cast<unsigned char>(lpString[i]));
   }
   return TRUE;

@@ -1,7 +1,8 @@
 // The host seam: the one interface that differs between a real run (SDL2: a window, the keyboard,
 // the sound device, the real clock) and a headless run (no window, virtual time, captured frames
 // and sound, scripted input). Everything above platform/ reaches the host only through the
-// platform's Windows, DirectDraw, audio and runtime functions; those call this interface.
+// platform's Windows, DirectDraw, audio and runtime functions; those call this interface on the
+// host that main() installed (platform/runtime/installed_host.h).
 //
 // Units: time in milliseconds since the program started; pictures are XRGB8888, pitch in bytes;
 // sound is interleaved stereo float at 44100 Hz, counted in sample frames.
@@ -59,7 +60,8 @@ class Host {
   virtual std::uint32_t NowMs() = 0;
   virtual void Idle() = 0;  // about 1 ms passes
 
-  // A message box; returns IDOK (1) when the user has closed it.
+  // A message box; returns IDOK (1) when the user has closed it. Its caption and text are already
+  // on stderr (MessageBoxA writes them): the host only shows the box.
   virtual int ShowMessageBox(const char* caption, const char* text, unsigned style) = 0;
 
   // Sound output at 44100 Hz stereo. Returns false when there is no usable device.
@@ -70,23 +72,5 @@ class Host {
   // The process is about to end with this code (flush files, close the window).
   virtual void Finish(int exitCode) = 0;
 };
-
-// The host that the platform uses; installed by main() before anything else runs.
-Host& Current();
-void Install(Host* host);
-
-// The poll rule shared by the clock and the sound channels: a poll with no frame presented since
-// the previous poll lets about 1 ms pass (Host::Idle). Present() marks a frame.
-void NotePoll();
-void NoteFramePresented();
-
-// The latest file whose opening failed (a Windows path, in UTF-8), or "" once an opening has
-// succeeded since: the runtime notes each opening, so that a host's report of a message box that
-// names no file ("Couldn't open JPEG-File!") can say which file it was.
-void NoteFailedOpen(std::string windowsPath);
-const std::string& LastFailedOpen();
-
-// Presents a picture through the installed host and marks the frame for the poll rule.
-void PresentFrame(const std::uint32_t* pixels, int width, int height, int pitchBytes);
 
 }  // namespace nl::host

@@ -51,11 +51,6 @@ bool ClipAxis(const AxisMap& map, int clipBegin, int clipEnd, int boundBegin, in
 
 }  // namespace
 
-Box Box::Intersect(const Box& a, const Box& b) {
-  return Box{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-             std::min(a.bottom, b.bottom)};
-}
-
 int AxisMap::SourceAt(int dst) const {
   const auto k = static_cast<int>(CellIndex(*this, dst - dstBegin));
   return mirror ? srcBegin + srcLength - 1 - k : srcBegin + k;

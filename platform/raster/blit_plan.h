@@ -3,37 +3,20 @@
 // maps (destination cells onto source cells, scaled and mirrored as asked) and let PlanBlit cut
 // them to the destination's clip rectangle and the source's bounds; the engine's unscaled blits
 // (engine/blit_clip.h) plan through it too, with the engine's own rules on top. The copy loops
-// (pixel_loops.h) that follow assume clean input. Depends on nothing; allocates nothing.
+// (pixel_loops.h) that follow assume clean input. Depends on the pixel leaf only; allocates
+// nothing.
 #pragma once
 
 #include <cstdint>
 
+#include "platform/pixels/box.h"
+
 namespace nl::raster {
 
-// A half-open rectangle: [left, right) x [top, bottom).
-struct Box {
-  int left = 0, top = 0, right = 0, bottom = 0;
-
-  int Width() const { return right - left; }
-  int Height() const { return bottom - top; }
-  bool Empty() const { return right <= left || bottom <= top; }
-  bool Contains(const Box& inner) const {
-    return inner.left >= left && inner.top >= top && inner.right <= right && inner.bottom <= bottom;
-  }
-  bool Contains(int x, int y) const { return x >= left && y >= top && x < right && y < bottom; }
-  static Box Intersect(const Box& a, const Box& b);
-};
-
-// Coordinates beyond this are refused before any arithmetic on them can overflow.
-constexpr int kCoordinateLimit = 1 << 28;
-
-inline bool WithinLimits(long long v) {
-  return v >= -kCoordinateLimit && v <= kCoordinateLimit;
-}
-inline bool WithinLimits(const Box& b) {
-  return WithinLimits(b.left) && WithinLimits(b.top) && WithinLimits(b.right) &&
-         WithinLimits(b.bottom);
-}
+// The drawing core plans in the rectangles of the pixel leaf.
+using pixels::Box;
+using pixels::kCoordinateLimit;
+using pixels::WithinLimits;
 
 // One axis: destination cells [dstBegin, dstBegin + dstLength) take source cells
 // [srcBegin, srcBegin + srcLength), nearest neighbour by cell centre, the source reversed when

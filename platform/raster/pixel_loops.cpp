@@ -62,7 +62,8 @@ const std::uint8_t* SourceRow(const SourceRows& src, int y) {
 constexpr int kBandColumns = 2048;
 
 template <class Format, class Key>
-void WalkScaled(const BlitPlan& plan, const PixelView& dst, const SourceRows& src, Key key) {
+void WalkScaled(const BlitPlan& plan, const pixels::PixelView& dst, const SourceRows& src,
+                Key key) {
   int columns[kBandColumns];
   AxisStepper sx(plan.x, plan.dst.left);
   for (int left = plan.dst.left; left < plan.dst.right; left += kBandColumns) {
@@ -80,7 +81,7 @@ void WalkScaled(const BlitPlan& plan, const PixelView& dst, const SourceRows& sr
 }
 
 template <class Format, class Key>
-void Walk(const BlitPlan& plan, const PixelView& dst, const SourceRows& src, Key key) {
+void Walk(const BlitPlan& plan, const pixels::PixelView& dst, const SourceRows& src, Key key) {
   if (plan.Identity()) {
     const int width = plan.dst.Width();
     const int sx = plan.SourceLeft();
@@ -99,7 +100,7 @@ void Walk(const BlitPlan& plan, const PixelView& dst, const SourceRows& src, Key
 }
 
 // Unscaled, unkeyed copies of our own pixels are whole rows.
-void CopyRows(const BlitPlan& plan, const PixelView& dst, const SourceRows& src) {
+void CopyRows(const BlitPlan& plan, const pixels::PixelView& dst, const SourceRows& src) {
   const auto bytes = static_cast<std::size_t>(plan.dst.Width()) * 4;
   const int sx = plan.SourceLeft();
   int sy = plan.SourceTop();
@@ -110,7 +111,7 @@ void CopyRows(const BlitPlan& plan, const PixelView& dst, const SourceRows& src)
 }
 
 template <class Format>
-void WalkKeyed(const BlitPlan& plan, const PixelView& dst, const SourceRows& src,
+void WalkKeyed(const BlitPlan& plan, const pixels::PixelView& dst, const SourceRows& src,
                const KeyTest& key) {
   if (!key.enabled) {
     Walk<Format>(plan, dst, src, NoKey{});
@@ -123,7 +124,7 @@ void WalkKeyed(const BlitPlan& plan, const PixelView& dst, const SourceRows& src
 
 }  // namespace
 
-void DrawPlan(const BlitPlan& plan, const PixelView& dst, const SourceRows& src,
+void DrawPlan(const BlitPlan& plan, const pixels::PixelView& dst, const SourceRows& src,
               const KeyTest& key) {
   switch (src.format) {
     case SourceFormat::Xrgb32:

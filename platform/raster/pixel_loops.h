@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
+#include "platform/pixels/pixel_view.h"
 #include "platform/raster/blit_plan.h"
-#include "platform/raster/pixel_view.h"
 
 namespace nl::raster {
 
@@ -27,7 +27,7 @@ struct KeyTest {
   std::uint32_t high = 0;
 };
 
-void DrawPlan(const BlitPlan& plan, const PixelView& dst, const SourceRows& src,
+void DrawPlan(const BlitPlan& plan, const pixels::PixelView& dst, const SourceRows& src,
               const KeyTest& key);
 
 }  // namespace nl::raster

@@ -1,5 +1,5 @@
 // rt::fopen and rt::fclose, and the record of the latest picture file opened; the latest opening
-// that failed is told to the host, for its report of a message box.
+// that failed is noted for the diagnostics, for the report of a message box.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,7 +10,7 @@
 #include <string_view>
 #include <utility>
 
-#include "platform/host/host.h"
+#include "platform/diag/failed_open.h"
 #include "platform/runtime/runtime.h"
 
 namespace rt {
@@ -76,7 +76,7 @@ std::FILE* OpenRegularFile(const std::string& path, const char* mode) {
 std::FILE* fopen(const char* windowsPath, const char* mode) {
   std::FILE* file = OpenRegularFile(ResolveWindowsPath(windowsPath), mode);
   if (file != nullptr && IsPictureName(windowsPath)) PendingPicture() = windowsPath;
-  nl::host::NoteFailedOpen(file != nullptr ? std::string() : Cp1252ToUtf8(windowsPath));
+  nl::diag::NoteFailedOpen(file != nullptr ? std::string() : Cp1252ToUtf8(windowsPath));
   return file;
 }
 

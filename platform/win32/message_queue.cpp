@@ -1,7 +1,7 @@
 // The thread's message queue: posted messages, host input entering the queue when it is looked
 // at, the quit message after everything else, and dispatch to window procedures.
 #include "platform/diag/trace.h"
-#include "platform/host/host.h"
+#include "platform/runtime/installed_host.h"
 #include "platform/win32/user_state.h"
 #include "platform/win32/win32.h"
 
@@ -56,7 +56,7 @@ void EnqueueHostEvent(const host::InputEvent& event) {
 
 void DrainHostInput() {
   host::InputEvent event;
-  while (host::Current().PollInput(event)) EnqueueHostEvent(event);
+  while (nl::runtime::CurrentHost().PollInput(event)) EnqueueHostEvent(event);
 }
 
 bool Matches(const MSG& msg, HWND hwnd, UINT first, UINT last) {
@@ -93,7 +93,7 @@ BOOL PeekMessageA(MSG* lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax,
 BOOL GetMessageA(MSG* lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax) {
   if (lpMsg == nullptr) return -1;
   while (!PeekMessageA(lpMsg, hWnd, wMsgFilterMin, wMsgFilterMax, PM_REMOVE)) {
-    nl::host::Current().Idle();
+    nl::runtime::CurrentHost().Idle();
   }
   return lpMsg->message == WM_QUIT ? FALSE : TRUE;
 }

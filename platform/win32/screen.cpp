@@ -1,6 +1,6 @@
 // What the system asks about the screen and the cursor: system metrics, rectangles, the stock
 // icon and cursor, and the cursor's display counter.
-#include "platform/host/host.h"
+#include "platform/runtime/installed_host.h"
 #include "platform/win32/user_state.h"
 #include "platform/win32/win32.h"
 
@@ -8,10 +8,10 @@ int GetSystemMetrics(int nIndex) {
   int width = 0, height = 0;
   switch (nIndex) {
     case SM_CXSCREEN:
-      nl::host::Current().DesktopSize(width, height);
+      nl::runtime::CurrentHost().DesktopSize(width, height);
       return width;
     case SM_CYSCREEN:
-      nl::host::Current().DesktopSize(width, height);
+      nl::runtime::CurrentHost().DesktopSize(width, height);
       return height;
     case SM_CXFRAME:
     case SM_CYFRAME:
@@ -46,6 +46,6 @@ HCURSOR LoadCursorA(HINSTANCE, LPCSTR) {
 int ShowCursor(BOOL bShow) {
   int& count = nl::win32::User().cursorCount;
   count += bShow ? 1 : -1;
-  nl::host::Current().SetCursorVisible(count >= 0);
+  nl::runtime::CurrentHost().SetCursorVisible(count >= 0);
   return count;
 }

@@ -5,7 +5,7 @@
 
 #include "platform/diag/faults.h"
 #include "platform/diag/trace.h"
-#include "platform/host/host.h"
+#include "platform/runtime/installed_host.h"
 #include "platform/runtime/runtime.h"
 #include "platform/win32/user_state.h"
 #include "platform/win32/win32.h"
@@ -60,7 +60,7 @@ bool OpenHostWindow(Window& window) {
   spec.clientWidth = window.clientWidth;
   spec.clientHeight = window.clientHeight;
   spec.fullScreen = !Framed(window);
-  if (!host::Current().OpenWindow(spec)) return false;
+  if (!nl::runtime::CurrentHost().OpenWindow(spec)) return false;
   window.hostWindowOpen = true;
   if (diag::TraceOn()) {
     diag::TraceLine("window")
@@ -100,7 +100,7 @@ POINT ClientOrigin(const Window& window) {
 void ResetUserState() {
   UserState& user = User();
   for (const auto& [handle, window] : user.windows) {
-    if (window->hostWindowOpen) host::Current().CloseWindow();
+    if (window->hostWindowOpen) nl::runtime::CurrentHost().CloseWindow();
   }
   user = UserState();
 }
@@ -153,7 +153,8 @@ HWND CreateWindowExA(DWORD, LPCSTR lpClassName, LPCSTR lpWindowName, DWORD dwSty
   if (SendMessageA(handle, WM_NCCREATE, 0, creation) == 0) {
     // Refused before it existed: only the last message, as on Windows.
     SendMessageA(handle, WM_NCDESTROY, 0, 0);
-    if (FindWindow(handle) != nullptr && created.hostWindowOpen) nl::host::Current().CloseWindow();
+    if (FindWindow(handle) != nullptr && created.hostWindowOpen)
+      nl::runtime::CurrentHost().CloseWindow();
     User().windows.erase(handle);
     return nullptr;
   }
@@ -204,7 +205,7 @@ BOOL DestroyWindow(HWND hWnd) {
   if (User().focus == hWnd) User().focus = nullptr;
   SendMessageA(hWnd, WM_DESTROY, 0, 0);
   SendMessageA(hWnd, WM_NCDESTROY, 0, 0);
-  if (window->hostWindowOpen) nl::host::Current().CloseWindow();
+  if (window->hostWindowOpen) nl::runtime::CurrentHost().CloseWindow();
   auto& posted = User().posted;
   posted.erase(std::remove_if(posted.begin(), posted.end(),
                               [hWnd](const MSG& msg) { return msg.hwnd == hWnd; }),

@@ -14,6 +14,7 @@
 #include "engine/display.h"
 #include "engine/error.h"
 #include "platform/audio/bass.h"
+#include "platform/runtime/installed_host.h"
 #include "platform/runtime/runtime.h"
 #include "programs/card/check_host.h"
 #include "programs/card/picture_measure.h"
@@ -100,7 +101,7 @@ CardChecker::CardChecker(const std::filesystem::path& dir)
     : world_(std::make_unique<World>()), dir_(std::filesystem::absolute(dir)) {
   world_->previousDir = std::filesystem::current_path();
   std::filesystem::current_path(dir_);
-  host::Install(&world_->host);
+  nl::runtime::InstallHost(&world_->host);
   world_->previousDirectDraw = directDraw;
   directDraw = nullptr;
   DirectDrawCreateEx(nullptr, reinterpret_cast<void**>(&directDraw), IID_IDirectDraw7, nullptr);
@@ -111,7 +112,7 @@ CardChecker::~CardChecker() {
   if (world_->audio) BASS_Free();
   if (directDraw) directDraw->Release();
   directDraw = world_->previousDirectDraw;
-  host::Install(nullptr);
+  nl::runtime::InstallHost(nullptr);
   std::error_code ignored;
   std::filesystem::current_path(world_->previousDir, ignored);
 }

@@ -11,7 +11,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "platform/raster/packed_bytes.h"
+#include "platform/pixels/packed_bytes.h"
 
 namespace nl::render {
 namespace {
@@ -71,7 +71,7 @@ bool PngFrameWriter::Write(std::uint64_t number, const std::uint32_t* pixels, in
 bool PngFrameWriter::Encode(const std::string& path, const std::uint32_t* pixels, int width,
                             int height, int pitchBytes) {
   rgb_.resize(static_cast<std::size_t>(width) * height * 3);
-  raster::PackPicture(pixels, width, height, pitchBytes, raster::ByteLayout::Rgb, rgb_.data());
+  pixels::PackPicture(pixels, width, height, pitchBytes, pixels::ByteLayout::Rgb, rgb_.data());
   std::error_code ignored;
   std::filesystem::remove(path, ignored);  // it may be a link to another frame of an earlier run
   errno = 0;

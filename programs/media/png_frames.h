@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/raster/frame_memory.h"
+#include "platform/pixels/frame_memory.h"
 
 namespace nl::render {
 
@@ -32,7 +32,7 @@ class PngFrameWriter {
 
   std::string folder_;
   std::vector<std::uint8_t> rgb_;  // this picture, 3 bytes a pixel, reused
-  nl::raster::FrameMemory lastWritten_;
+  nl::pixels::FrameMemory lastWritten_;
   std::string previousPath_;
   std::string problem_;
 };

@@ -19,7 +19,7 @@ extern "C" {
 #include <filesystem>
 #include <vector>
 
-#include "platform/raster/frame_memory.h"
+#include "platform/pixels/frame_memory.h"
 
 namespace nl::media {
 namespace {
@@ -101,7 +101,7 @@ struct VideoWriter::State {
   AVFrame* picture = nullptr;  // the picture of the next video frame
   AVFrame* sound = nullptr;    // one audio encoder frame
   AVPacket* packet = nullptr;
-  raster::FrameMemory lastEncoded;       // a repeated picture is not converted again
+  pixels::FrameMemory lastEncoded;       // a repeated picture is not converted again
   std::vector<std::uint8_t*> resampled;  // one plane (or one interleaved buffer) per channel
   int resampledCapacity = 0;
   std::uint64_t nextFrame = 0;    // video frames encoded

@@ -5,6 +5,7 @@
 #include "platform/ddraw/ddraw_results.h"
 #include "platform/diag/trace.h"
 #include "platform/host/headless/headless_host.h"
+#include "platform/runtime/installed_host.h"
 #include "platform/win32/user_state.h"
 #include "platform/win32/win32.h"
 #include "tests/support/trace_reader.h"
@@ -95,7 +96,7 @@ TEST(QNErrorTest, CopiesAreIndependentAndThrownByValue) {
 
 TEST(QNErrorTest, ShowMessageShowsTheTopmostErrorBoxThenPostsQuit) {
   nl::host::HeadlessHost host;
-  nl::host::Install(&host);
+  nl::runtime::InstallHost(&host);
   std::FILE* trace = std::tmpfile();
   nl::diag::TraceTo(trace);
 
@@ -114,7 +115,7 @@ TEST(QNErrorTest, ShowMessageShowsTheTopmostErrorBoxThenPostsQuit) {
   nl::diag::TraceTo(nullptr);
   std::fclose(trace);
   nl::win32::ResetUserState();
-  nl::host::Install(nullptr);
+  nl::runtime::InstallHost(nullptr);
 }
 
 }  // namespace

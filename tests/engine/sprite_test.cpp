@@ -10,7 +10,7 @@
 #include "engine/error.h"
 #include "engine/sprite.h"
 #include "platform/diag/faults.h"
-#include "platform/host/host.h"
+#include "platform/runtime/installed_host.h"
 #include "programs/media/png_writer.h"
 #include "tests/engine/pixel_checks.h"
 #include "tests/support/image_fixture.h"
@@ -81,7 +81,7 @@ class SpriteTest : public ImageTest {
   // vertical blank.
   void PresentFrame() {
     const ddraw::PixelView view = ddraw::ViewPixels(destination_.surface);
-    host::PresentFrame(view.pixels, view.width, view.height, view.pitch);
+    nl::runtime::PresentFrame(view.pixels, view.width, view.height, view.pitch);
   }
 
   QN_CBitmap destination_;

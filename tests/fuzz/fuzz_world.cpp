@@ -3,6 +3,7 @@
 
 #include "engine/display.h"
 #include "platform/host/headless/headless_host.h"
+#include "platform/runtime/installed_host.h"
 #include "tests/fuzz/scratch_file.h"
 
 namespace nl::fuzz {
@@ -13,7 +14,7 @@ struct World {
     // No sound device and no message boxes on stderr: each hostile input may raise one.
     host.SetAudioAvailable(false);
     host.SetMessageBoxSink([](const char*, const char*) {});
-    host::Install(&host);
+    nl::runtime::InstallHost(&host);
     DirectDrawCreateEx(nullptr, reinterpret_cast<void**>(&directDraw), IID_IDirectDraw7, nullptr);
   }
   host::HeadlessHost host;

@@ -12,6 +12,7 @@
 #include "engine/display.h"
 #include "engine/error.h"
 #include "platform/host/headless/headless_host.h"
+#include "platform/runtime/installed_host.h"
 #include "programs/media/jpeg_writer.h"
 #include "programs/media/png_writer.h"
 #include "tests/support/case_name.h"
@@ -45,7 +46,7 @@ class SceneSets : public testing::Test {
  protected:
   static void SetUpTestSuite() {
     static nl::host::HeadlessHost host;
-    nl::host::Install(&host);
+    nl::runtime::InstallHost(&host);
     display = new QN_CDisplay;
     display->Init(640, 480, 32, QN_FULLSCREEN, "Nopa Lum!", 10);
   }

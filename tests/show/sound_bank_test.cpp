@@ -16,6 +16,7 @@
 #include "platform/diag/trace.h"
 #include "platform/host/headless/headless_host.h"
 #include "tests/support/audio_fixture.h"
+#include "platform/runtime/installed_host.h"
 #include "tests/support/card_files.h"
 
 namespace nl::test {
@@ -70,7 +71,7 @@ class SoundBank : public testing::Test {
     }
     previousDir_ = fs::current_path();
     fs::current_path(dir_);
-    host::Install(&host_);
+    nl::runtime::InstallHost(&host_);
     ASSERT_TRUE(BASS_Init(0, 44100, BASS_DEVICE_NOSYNC, nullptr));
     trace_ = std::tmpfile();
     diag::TraceTo(trace_);
@@ -81,7 +82,7 @@ class SoundBank : public testing::Test {
     std::fclose(trace_);
     diag::ClearFaults();
     BASS_Free();
-    host::Install(nullptr);
+    nl::runtime::InstallHost(nullptr);
     fs::current_path(previousDir_);
     fs::remove_all(dir_);
   }

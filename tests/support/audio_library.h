@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/audio/bass.h"
-#include "platform/host/host.h"
+#include "platform/runtime/installed_host.h"
 
 namespace nl::test {
 
@@ -13,12 +13,12 @@ namespace nl::test {
 class LibraryOn {
  public:
   explicit LibraryOn(host::Host& host) {
-    host::Install(&host);
+    nl::runtime::InstallHost(&host);
     EXPECT_TRUE(BASS_Init(0, 44100, BASS_DEVICE_NOSYNC, nullptr));
   }
   ~LibraryOn() {
     BASS_Free();
-    host::Install(nullptr);
+    nl::runtime::InstallHost(nullptr);
   }
   LibraryOn(const LibraryOn&) = delete;
   LibraryOn& operator=(const LibraryOn&) = delete;

@@ -9,19 +9,20 @@
 #include "platform/diag/faults.h"
 #include "platform/diag/trace.h"
 #include "platform/host/headless/headless_host.h"
+#include "platform/runtime/installed_host.h"
 #include "platform/win32/user_state.h"
 
 namespace nl::test {
 
 class HeadlessHostTest : public ::testing::Test {
  protected:
-  void SetUp() override { nl::host::Install(&host); }
+  void SetUp() override { nl::runtime::InstallHost(&host); }
   void TearDown() override {
     nl::ddraw::OfferOnlyStencilDepthFormats(false);
     nl::win32::ResetUserState();
     nl::diag::ClearFaults();
     nl::diag::TraceTo(nullptr);
-    nl::host::Install(nullptr);
+    nl::runtime::InstallHost(nullptr);
   }
 
   nl::host::HeadlessHost host;

@@ -63,11 +63,7 @@ void HeadlessHost::Idle() {
 }
 
 int HeadlessHost::ShowMessageBox(const char* caption, const char* text, unsigned style) {
-  if (messageBoxSink_) {
-    messageBoxSink_(caption, text);
-  } else {
-    std::fprintf(stderr, "%s: %s\n", caption, text);
-  }
+  if (messageBoxSink_) messageBoxSink_(caption, text);
   if (diag::TraceOn()) {
     diag::TraceLine("messagebox").Str("caption", caption).Str("text", text).Int("style", style);
   }

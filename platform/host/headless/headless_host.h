@@ -5,7 +5,7 @@
 // strictly after now), hands the picture to the frame sink and traces the frame; Idle advances
 // time by exactly 1 ms. Input is scripted: key presses (down, then up) and close requests become
 // due at a virtual time or after a number of presented frames. Message boxes go to the message
-// box sink when one is set, else to stderr; either way to the trace, and are answered IDOK at once.
+// box sink when one is set and to the trace, and are answered IDOK at once.
 // Sound, unless refused, is pulled from the mixer in lockstep with virtual time and handed to the
 // sound sink.
 //

@@ -7,7 +7,8 @@
 // display counts as missing.
 //
 // Contract: called once, on the program's thread, before any other SDL call; true with SDL's
-// video and events started, else false with the reason on stderr and SDL stopped.
+// video and events started, else false with the reason (naming the display tried) on stderr and
+// SDL stopped. What the libraries under SDL write to stderr meanwhile is left out.
 #pragma once
 
 namespace nl::host {

@@ -1,17 +1,17 @@
 // Layout and drawing of the host's own error box; glyphs from the drawing core's built-in font
-// (platform/raster/font.h), each pixel drawn as a kErrorBoxFontScale square.
+// (platform/pixels/font.h), each pixel drawn as a kErrorBoxFontScale square.
 #include "platform/host/sdl/error_box_picture.h"
 
 #include <algorithm>
 
-#include "platform/raster/font.h"
-#include "platform/raster/pixel_view.h"
+#include "platform/pixels/font.h"
+#include "platform/pixels/pixel_view.h"
 
 namespace nl::host {
 namespace {
 
-constexpr int kCharWidth = raster::kCellWidth * kErrorBoxFontScale;
-constexpr int kCharHeight = raster::kCellHeight * kErrorBoxFontScale;
+constexpr int kCharWidth = pixels::kCellWidth * kErrorBoxFontScale;
+constexpr int kCharHeight = pixels::kCellHeight * kErrorBoxFontScale;
 constexpr int kLineHeight = kCharHeight + 4;
 constexpr int kPadding = 16;
 constexpr int kMargin = 20;  // between the box and the frame's edges
@@ -23,31 +23,31 @@ constexpr std::uint32_t kEdge = 0x404040;
 constexpr std::uint32_t kCaptionInk = 0xFFFFFF;
 
 // The box of `width` x `height` pixels whose top-left pixel is (x, y).
-raster::Box BoxAt(int x, int y, int width, int height) {
+pixels::Box BoxAt(int x, int y, int width, int height) {
   return {x, y, x + width, y + height};
 }
 
 // Fills the part of `rect` inside the frame.
-void Fill(const raster::PixelView& frame, const raster::Box& rect, std::uint32_t colour) {
-  const raster::Box inside = raster::Box::Intersect(rect, {0, 0, frame.width, frame.height});
+void Fill(const pixels::PixelView& frame, const pixels::Box& rect, std::uint32_t colour) {
+  const pixels::Box inside = pixels::Box::Intersect(rect, {0, 0, frame.width, frame.height});
   if (inside.Empty()) return;
   for (int y = inside.top; y < inside.bottom; ++y) {
     std::fill_n(frame.Row(y) + inside.left, inside.Width(), colour);
   }
 }
 
-void FillWithEdge(const raster::PixelView& frame, const raster::Box& rect, std::uint32_t colour) {
+void FillWithEdge(const pixels::PixelView& frame, const pixels::Box& rect, std::uint32_t colour) {
   Fill(frame, rect, kEdge);
   Fill(frame, {rect.left + 1, rect.top + 1, rect.right - 1, rect.bottom - 1}, colour);
 }
 
-void DrawText(const raster::PixelView& frame, std::string_view text, int x, int y,
+void DrawText(const pixels::PixelView& frame, std::string_view text, int x, int y,
               std::uint32_t colour) {
   for (unsigned char c : text) {
-    const std::uint8_t* rows = raster::GlyphRows(c);
-    for (int gy = 0; gy < raster::kCellHeight; ++gy) {
-      for (int gx = 0; gx < raster::kGlyphWidth; ++gx) {
-        if (!raster::GlyphBit(rows, gx, gy)) continue;
+    const std::uint8_t* rows = pixels::GlyphRows(c);
+    for (int gy = 0; gy < pixels::kCellHeight; ++gy) {
+      for (int gx = 0; gx < pixels::kGlyphWidth; ++gx) {
+        if (!pixels::GlyphBit(rows, gx, gy)) continue;
         Fill(frame,
              BoxAt(x + gx * kErrorBoxFontScale, y + gy * kErrorBoxFontScale, kErrorBoxFontScale,
                    kErrorBoxFontScale),
@@ -118,7 +118,7 @@ ErrorBoxLayout LayOutErrorBox(std::string_view caption, std::string_view text, i
 
 void DrawErrorBox(const ErrorBoxLayout& layout, std::uint32_t* pixels, int frameWidth,
                   int frameHeight, int pitchBytes) {
-  const raster::PixelView frame{pixels, frameWidth, frameHeight, pitchBytes};
+  const pixels::PixelView frame{pixels, frameWidth, frameHeight, pitchBytes};
   FillWithEdge(frame, layout.box, kErrorBoxFace);
   FillWithEdge(frame, layout.captionBar, kErrorBoxCaption);
   DrawText(frame, layout.caption, layout.textX,
@@ -128,7 +128,7 @@ void DrawErrorBox(const ErrorBoxLayout& layout, std::uint32_t* pixels, int frame
     DrawText(frame, line, layout.textX, y, kErrorBoxInk);
     y += kLineHeight;
   }
-  const raster::Box& ok = layout.okButton;
+  const pixels::Box& ok = layout.okButton;
   FillWithEdge(frame, ok, kErrorBoxFace);
   DrawText(frame, "OK", ok.left + (ok.Width() - 2 * kCharWidth) / 2,
            ok.top + (ok.Height() - kCharHeight) / 2, kErrorBoxInk);

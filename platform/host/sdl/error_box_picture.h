@@ -1,5 +1,5 @@
 // The host's own error box as a picture: a caption bar, the text wrapped to the box's width, and
-// an OK button, drawn with the built-in font of the drawing core (platform/raster/font.h) at twice
+// an OK button, drawn with the built-in font of the drawing core (platform/pixels/font.h) at twice
 // its size. Used where SDL cannot show its message box (an X server without the core fonts, for
 // one).
 //
@@ -15,12 +15,12 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/raster/blit_plan.h"
+#include "platform/pixels/box.h"
 
 namespace nl::host {
 
 struct ErrorBoxLayout {
-  raster::Box box, captionBar, okButton;  // in the frame's pixels
+  pixels::Box box, captionBar, okButton;  // in the frame's pixels
   std::string caption;
   std::vector<std::string> lines;
   int textX = 0, textY = 0;  // the first line's top-left corner

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/raster/packed_bytes.h"
+#include "platform/pixels/packed_bytes.h"
 
 namespace nl::host {
 namespace {
@@ -20,7 +20,7 @@ bool WritePpm(const char* path, const std::uint32_t* pixels, int width, int heig
   std::vector<std::uint8_t> row(static_cast<std::size_t>(width) * 3);
   const auto* line = reinterpret_cast<const std::uint8_t*>(pixels);
   for (int y = 0; y < height; ++y, line += pitchBytes) {
-    raster::PackRow(reinterpret_cast<const std::uint32_t*>(line), width, raster::ByteLayout::Rgb,
+    pixels::PackRow(reinterpret_cast<const std::uint32_t*>(line), width, pixels::ByteLayout::Rgb,
                     row.data());
     std::fwrite(row.data(), 1, row.size(), file);
   }

@@ -27,7 +27,7 @@ struct BoxPicture {
 };
 
 // The box over the last picture shown (or black), in a picture of the show's size.
-BoxPicture OverLastPicture(const raster::FrameMemory& lastShown, const char* caption,
+BoxPicture OverLastPicture(const pixels::FrameMemory& lastShown, const char* caption,
                            const char* text) {
   BoxPicture picture;
   picture.width = lastShown.Pixels() != nullptr ? lastShown.Width() : kPictureWidth;
@@ -112,7 +112,7 @@ void RunBox(SDL_Window* window, Presenter& presenter, const BoxPicture& picture,
 }  // namespace
 
 void ShowOwnErrorBox(SDL_Window* showWindow, Presenter* showPresenter,
-                     const raster::FrameMemory& lastShown, const char* caption, const char* text) {
+                     const pixels::FrameMemory& lastShown, const char* caption, const char* text) {
   EndSignalCatch signals;
   bool inShowWindow = showWindow != nullptr && showPresenter != nullptr;
   BoxPicture picture =

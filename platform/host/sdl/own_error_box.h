@@ -1,11 +1,11 @@
 // The host's own error box, for when SDL cannot show its message box: drawn over the last picture
 // in the show's window, or in a small window of its own when the show has no window yet.
 // Enter, Escape, a click on OK or closing the window answer it; SIGTERM and SIGINT end it as OK
-// does. Returns when answered; does nothing when no window can be drawn in (the caller has
+// does. Returns when answered; does nothing when no window can be drawn in (MessageBoxA has
 // already written the text to stderr).
 #pragma once
 
-#include "platform/raster/frame_memory.h"
+#include "platform/pixels/frame_memory.h"
 
 struct SDL_Window;
 
@@ -14,6 +14,6 @@ namespace nl::host {
 class Presenter;
 
 void ShowOwnErrorBox(SDL_Window* showWindow, Presenter* showPresenter,
-                     const raster::FrameMemory& lastShown, const char* caption, const char* text);
+                     const pixels::FrameMemory& lastShown, const char* caption, const char* text);
 
 }  // namespace nl::host

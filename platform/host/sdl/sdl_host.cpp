@@ -253,7 +253,7 @@ bool SdlHost::Translate(const SDL_Event& sdl, InputEvent& event) {
 
 bool SdlHost::ShowIfChanged(const std::uint32_t* pixels, int width, int height, int pitchBytes) {
   if (WindowLost()) return false;
-  raster::RowSpan changed = shown_.KeepChangedRows(pixels, width, height, pitchBytes);
+  pixels::RowSpan changed = shown_.KeepChangedRows(pixels, width, height, pitchBytes);
   if (changed.Empty() && !windowContentsLost_) return false;
   bool shown = windowContentsLost_ ? presenter_->Show(pixels, width, height, pitchBytes, true)
                                    : presenter_->ShowRows(pixels, width, height, pitchBytes,
@@ -301,12 +301,6 @@ void SdlHost::Idle() {
 }
 
 int SdlHost::ShowMessageBox(const char* caption, const char* text, unsigned style) {
-  const std::string& failedOpen = LastFailedOpen();
-  if (!failedOpen.empty() && std::string_view(text).find(failedOpen) == std::string_view::npos) {
-    std::fprintf(stderr, "%s: %s (while opening %s)\n", caption, text, failedOpen.c_str());
-  } else {
-    std::fprintf(stderr, "%s: %s\n", caption, text);
-  }
   Uint32 flags = (style & kMbIconError) != 0 ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_INFORMATION;
   if (!ShowMessageBoxUntilClosedOrSignalled(flags, caption, text, window_)) {
     ReportSdlFailure("Cannot show the message box; the host shows its own");

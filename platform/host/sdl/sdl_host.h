@@ -18,8 +18,7 @@
 //
 // A window destroyed by another X client is reported as a close request (x11_window_watch.h); a
 // message box ends on SIGTERM or SIGINT as if OK were pressed (signalled_message_box.h); where SDL
-// cannot show its box, the host draws its own (own_error_box.h). Before the box, its caption and
-// text go to stderr, with the file whose opening failed last when the text names none. With
+// cannot show its box, the host draws its own (own_error_box.h). With
 // NOPALUM_HOST_COUNTERS set in the environment, Finish prints the counters below to stderr;
 // NOPALUM_FIRST_PICTURE names a file for the first picture (first_picture_file.h).
 // Sound is float stereo at 44100 Hz, pulled from SDL's sound thread.
@@ -30,7 +29,7 @@
 #include <memory>
 
 #include "platform/host/host.h"
-#include "platform/raster/frame_memory.h"
+#include "platform/pixels/frame_memory.h"
 
 struct SDL_Window;
 union SDL_Event;
@@ -113,7 +112,7 @@ class SdlHost final : public Host {
   bool fullScreenNow_ = false;
   int windowedWidth_ = 640, windowedHeight_ = 480;
   std::unique_ptr<Presenter> presenter_;
-  raster::FrameMemory shown_;       // the last picture handed to SDL
+  pixels::FrameMemory shown_;       // the last picture handed to SDL
   bool windowContentsLost_ = true;  // exposed, resized, new: the next picture is presented
   bool closeReported_ = false;      // the window's loss was reported as a close request
   bool windowWasLost_ = false;      // a window was destroyed under us: SDL_Quit is not safe

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "platform/raster/packed_bytes.h"
+#include "platform/pixels/packed_bytes.h"
 
 namespace nl::host {
 namespace {
@@ -47,7 +47,7 @@ void WebHost::Present(const std::uint32_t* pixels, int width, int height, int pi
   if (pixels == nullptr || width <= 0 || height <= 0) return;
   if (Virtual()) virtualTime_.Present(pixels, width, height, pitchBytes);
   rgba_.resize(std::size_t{4} * width * height);  // the same size every frame: no allocation
-  raster::PackPicture(pixels, width, height, pitchBytes, raster::ByteLayout::Rgba, rgba_.data());
+  pixels::PackPicture(pixels, width, height, pitchBytes, pixels::ByteLayout::Rgba, rgba_.data());
   ++frames_;
   page_.Show(rgba_.data(), width, height, frames_);
   if (frameListener_) frameListener_(frames_, NowMs());
@@ -74,7 +74,6 @@ void WebHost::Idle() {
 }
 
 int WebHost::ShowMessageBox(const char* caption, const char* text, unsigned) {
-  std::fprintf(stderr, "%s: %s\n", caption, text);
   page_.ShowMessageBox(caption, text);
   return kIdOk;
 }

@@ -15,7 +15,7 @@
 //   nopalum-render.
 //
 // Keys come from the page, plus keys scripted at a time (the program's own Escape after the end).
-// A message box goes to the page and to stderr, and is answered IDOK at once. Finish tells the page
+// A message box goes to the page, and is answered IDOK at once. Finish tells the page
 // the exit code; the last picture stays in the canvas.
 #pragma once
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "platform/audio/bass.h"
+#include "platform/runtime/installed_host.h"
 #include "tests/fuzz/scratch_file.h"
 #include "tests/support/recording_host.h"
 
@@ -16,7 +17,7 @@ constexpr std::uint32_t kStretch = 2 * kBlock;  // about 46 ms: past the first f
 class FuzzWorld {
  public:
   FuzzWorld() {
-    nl::host::Install(&host_);
+    nl::runtime::InstallHost(&host_);
     BASS_Init(0, 44100, BASS_DEVICE_NOSYNC, nullptr);
   }
   const char* Write(const std::uint8_t* data, std::size_t size) {

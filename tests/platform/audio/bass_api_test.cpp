@@ -9,6 +9,7 @@
 #include "platform/diag/faults.h"
 #include "platform/host/headless/headless_host.h"
 #include "tests/support/audio_fixture.h"
+#include "platform/runtime/installed_host.h"
 
 namespace nl::test {
 namespace {
@@ -40,29 +41,29 @@ TEST(BassLibrary, EveryOperationFailsWithInitBeforeInit) {
 TEST(BassLibrary, InitWithoutASoundDeviceReturnsZero) {
   host::HeadlessHost host;
   host.SetAudioAvailable(false);
-  host::Install(&host);
+  nl::runtime::InstallHost(&host);
   EXPECT_FALSE(BASS_Init(0, 44100, BASS_DEVICE_NOSYNC, nullptr));
   EXPECT_EQ(BASS_ErrorGetCode(), BASS_ERROR_DRIVER);
   EXPECT_FALSE(BASS_Start());
   EXPECT_EQ(BASS_ErrorGetCode(), BASS_ERROR_INIT);
-  host::Install(nullptr);
+  nl::runtime::InstallHost(nullptr);
 }
 
 TEST(BassLibrary, InitFailsWhenTheFaultIsInjected) {
   host::HeadlessHost host;
-  host::Install(&host);
+  nl::runtime::InstallHost(&host);
   diag::InjectFault("BASS_Init", 1, BASS_ERROR_DRIVER);
   EXPECT_FALSE(BASS_Init(0, 44100, BASS_DEVICE_NOSYNC, nullptr));
   EXPECT_EQ(BASS_ErrorGetCode(), BASS_ERROR_DRIVER);
   diag::ClearFaults();
   EXPECT_TRUE(BASS_Init(0, 44100, BASS_DEVICE_NOSYNC, nullptr));
   EXPECT_TRUE(BASS_Free());
-  host::Install(nullptr);
+  nl::runtime::InstallHost(nullptr);
 }
 
 TEST(BassLibrary, InitTwiceFailsAndFreeTwiceDoesNoHarm) {
   host::HeadlessHost host;
-  host::Install(&host);
+  nl::runtime::InstallHost(&host);
   ASSERT_TRUE(BASS_Init(0, 44100, BASS_DEVICE_NOSYNC, nullptr));
   EXPECT_FALSE(BASS_Init(0, 44100, BASS_DEVICE_NOSYNC, nullptr));
   EXPECT_EQ(BASS_ErrorGetCode(), BASS_ERROR_ALREADY);
@@ -74,7 +75,7 @@ TEST(BassLibrary, InitTwiceFailsAndFreeTwiceDoesNoHarm) {
   // And the library starts again afterwards.
   EXPECT_TRUE(BASS_Init(0, 44100, BASS_DEVICE_NOSYNC, nullptr));
   EXPECT_TRUE(BASS_Free());
-  host::Install(nullptr);
+  nl::runtime::InstallHost(nullptr);
 }
 
 TEST(BassLibrary, ErrorCodeIsPerThreadAndReadingKeepsIt) {

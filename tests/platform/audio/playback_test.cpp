@@ -11,6 +11,7 @@
 #include "platform/audio/mp3_stream.h"
 #include "platform/host/headless/headless_host.h"
 #include "tests/support/audio_fixture.h"
+#include "platform/runtime/installed_host.h"
 #include "tests/support/case_name.h"
 #include "tests/support/recording_host.h"
 
@@ -29,7 +30,7 @@ std::uint64_t PollUntilStopped(host::HeadlessHost& host, DWORD channel, bool pre
       ADD_FAILURE() << "still playing after " << polls << " polls";
       break;
     }
-    if (presentFrames) host::PresentFrame(&pixel, 1, 1, 4);
+    if (presentFrames) nl::runtime::PresentFrame(&pixel, 1, 1, 4);
   }
   return host.SamplesNow() - start;
 }

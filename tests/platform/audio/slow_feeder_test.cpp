@@ -15,6 +15,7 @@
 #include "platform/audio/mp3_stream.h"
 #include "platform/host/headless/headless_host.h"
 #include "tests/support/audio_fixture.h"
+#include "platform/runtime/installed_host.h"
 #include "tests/support/recording_host.h"
 
 namespace nl::test {
@@ -153,7 +154,8 @@ TEST(SlowFeeder, InVirtualTimeTheClipIsActiveForItsLength) {
   ASSERT_TRUE(BASS_StreamPlay(clip, FALSE, 0));
   const std::uint32_t pixel = 0;
   std::uint64_t start = host.SamplesNow();
-  while (BASS_ChannelIsActive(clip) == BASS_ACTIVE_PLAYING) host::PresentFrame(&pixel, 1, 1, 4);
+  while (BASS_ChannelIsActive(clip) == BASS_ACTIVE_PLAYING)
+    nl::runtime::PresentFrame(&pixel, 1, 1, 4);
   std::uint64_t active = host.SamplesNow() - start;
   EXPECT_GE(active, kToneFrames);
   EXPECT_LT(active, kToneFrames + host::kSamplesPerFrame);

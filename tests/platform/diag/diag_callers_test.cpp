@@ -19,6 +19,7 @@
 #include "platform/diag/faults.h"
 #include "platform/diag/trace.h"
 #include "platform/host/headless/headless_host.h"
+#include "platform/runtime/installed_host.h"
 #include "platform/runtime/runtime.h"
 #include "platform/win32/user_state.h"
 #include "platform/win32/win32.h"
@@ -73,7 +74,7 @@ TEST(DirectDrawResultNamesTest, NamesGiveTheirCodesAndNothingElseIsAResult) {
 class PlatformTraceTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    nl::host::Install(&host);
+    nl::runtime::InstallHost(&host);
     trace_ = std::tmpfile();
     ASSERT_NE(trace_, nullptr);
     nl::diag::TraceTo(trace_);
@@ -82,7 +83,7 @@ class PlatformTraceTest : public ::testing::Test {
     nl::diag::TraceTo(nullptr);
     nl::diag::ClearFaults();
     nl::win32::ResetUserState();
-    nl::host::Install(nullptr);
+    nl::runtime::InstallHost(nullptr);
     std::fclose(trace_);
   }
   std::string Traced() {

@@ -328,7 +328,7 @@ TEST_F(GdiTest, InjectedFaultsFailTheChosenCall) {
 TEST(GdiDeviceContext, LivesFromOpenToCloseAndStartsEachOpeningAfresh) {
   constexpr std::uint32_t kPaper = 0x123456;
   std::vector<std::uint32_t> pixels(6 * 8, kPaper);
-  const nl::raster::PixelView view{pixels.data(), 6, 8, 6 * 4};
+  const nl::pixels::PixelView view{pixels.data(), 6, 8, 6 * 4};
   HDC dc = nl::gdi::NewDC();
   EXPECT_EQ(SetBkMode(dc, TRANSPARENT), 0) << "not live before it is opened";
 

@@ -146,8 +146,8 @@ TEST_F(HeadlessTraceTest, FramesMessageBoxesAndExitAreTraced) {
   ::testing::internal::CaptureStderr();
   EXPECT_EQ(host.ShowMessageBox("Zenta Error", "Can't Flip the Surface.\nDDERR_GENERIC", 0x40010),
             1);
-  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
-            "Zenta Error: Can't Flip the Surface.\nDDERR_GENERIC\n");
+  // stderr has the box from MessageBoxA, whatever the host: the host itself writes nothing.
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
   host.Finish(3);
   EXPECT_EQ(ReadAll(trace),
             "{\"event\":\"frame\",\"n\":1,\"ms\":16}\n"

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/host/host.h"
+#include "platform/runtime/installed_host.h"
 #include "platform/runtime/runtime.h"
 #include "platform/win32/process.h"
 #include "platform/win32/win32.h"
@@ -36,7 +36,7 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCmd) {
     int exitCode = 0;
     if (!nl::test::DispatchWaitingMessages(exitCode)) return exitCode;
     for (std::size_t i = 0; i < picture.size(); ++i) picture[i] = (i + frame) * 0x010203u;
-    nl::host::PresentFrame(picture.data(), 640, 480, 640 * 4);
+    nl::runtime::PresentFrame(picture.data(), 640, 480, 640 * 4);
   }
   return 3;
 }

@@ -10,11 +10,11 @@
 
 namespace {
 
+using nl::pixels::PixelView;
 using nl::raster::AxisMap;
 using nl::raster::BlitPlan;
 using nl::raster::Box;
 using nl::raster::KeyTest;
-using nl::raster::PixelView;
 using nl::raster::SourceFormat;
 using nl::raster::SourceRows;
 using Pixels = std::vector<std::uint32_t>;

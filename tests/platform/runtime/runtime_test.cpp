@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/runtime/installed_host.h"
 #include "platform/runtime/runtime.h"
 #include "platform/runtime/whole_file.h"
 #include "tests/support/card_files.h"
@@ -187,11 +188,11 @@ TEST_F(ClockTest, ReadsWithNoFrameBetweenLetOneMillisecondPass) {
   EXPECT_EQ(rt::clock(), 0);  // the first read never waits
   EXPECT_EQ(rt::clock(), 1);
   EXPECT_EQ(rt::clock(), 2);
-  nl::host::PresentFrame(&pixel, 1, 1, 4);  // the vertical blank at 735 samples: 16 ms
+  nl::runtime::PresentFrame(&pixel, 1, 1, 4);  // the vertical blank at 735 samples: 16 ms
   EXPECT_EQ(rt::clock(), 16);
   EXPECT_EQ(rt::clock(), 17);
-  nl::host::PresentFrame(&pixel, 1, 1, 4);  // 1470 samples: 33 ms
-  nl::host::PresentFrame(&pixel, 1, 1, 4);  // 2205 samples: 50 ms
+  nl::runtime::PresentFrame(&pixel, 1, 1, 4);  // 1470 samples: 33 ms
+  nl::runtime::PresentFrame(&pixel, 1, 1, 4);  // 2205 samples: 50 ms
   EXPECT_EQ(rt::clock(), 50);
 }
 

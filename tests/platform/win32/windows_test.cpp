@@ -2,6 +2,7 @@
 // and destroyed, the queue's order, keys and close requests from the host, geometry, the cursor.
 #include <vector>
 
+#include "platform/runtime/installed_host.h"
 #include "platform/win32/win32.h"
 #include "tests/support/headless_fixture.h"
 
@@ -236,7 +237,7 @@ TEST_F(WindowsTest, EscapeDuringThePumpEndsItWithCodeZero) {
   MSG msg;
   EXPECT_FALSE(PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE));
   std::uint32_t pixel = 0;
-  nl::host::PresentFrame(&pixel, 1, 1, 4);
+  nl::runtime::PresentFrame(&pixel, 1, 1, 4);
   int exitCode = -1;
   while (PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
     if (!GetMessageA(&msg, nullptr, 0, 0)) {
@@ -294,7 +295,7 @@ TEST_F(WindowsTest, CursorShowsWhileTheDisplayCounterIsNotNegative) {
 TEST(SystemMetricsTest, FramesAndScreenSize) {
   nl::host::HeadlessHost host;
   host.SetDesktopSize(1280, 1024);
-  nl::host::Install(&host);
+  nl::runtime::InstallHost(&host);
   EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 1280);
   EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), 1024);
   EXPECT_EQ(648, 640 + 2 * GetSystemMetrics(SM_CXFRAME));
@@ -302,7 +303,7 @@ TEST(SystemMetricsTest, FramesAndScreenSize) {
                      GetSystemMetrics(SM_CYCAPTION));
   EXPECT_NE(LoadIconA(nullptr, IDI_APPLICATION), nullptr);
   EXPECT_NE(LoadCursorA(nullptr, IDC_ARROW), nullptr);
-  nl::host::Install(nullptr);
+  nl::runtime::InstallHost(nullptr);
 }
 
 }  // namespace

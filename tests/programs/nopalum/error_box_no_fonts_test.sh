@@ -2,9 +2,11 @@
 # The host's own error box on an X server without any core fonts, where SDL's message box cannot
 # open: a card whose first background is missing stops with "Couldn't open JPEG-File!". The box
 # must show in the show's window (the screen is no longer black where the box is, and has the
-# box's face, ink and caption colours there), stderr must name the missing file, and a real Enter
-# key must end the program with exit code 0. A second run ends the box with SIGTERM instead, which
-# must end the program as OK does (exit code 0).
+# box's face, ink and caption colours there), stderr must name the missing file in the very line
+# that nopalum-render prints for the same card, and a real Enter
+# key, pressed without clicking or focusing the window first, must end the program with exit code
+# 0; Escape likewise. A last run ends the box with SIGTERM instead, which must end the program as
+# OK does (exit code 0).
 #   error_box_no_fonts_test.sh <nopalum> <card>
 set -euo pipefail
 nopalum=$1
@@ -23,7 +25,7 @@ readonly CAPTION_REGION=1100x50+100+356 TEXT_REGION=1100x40+100+438
 readonly MIN_CAPTION=30000 MIN_CAPTION_INK=1000 MIN_FACE=20000 MIN_INK=2000
 
 if [[ ${3:-} != inside ]]; then
-  nl_require_tools Xvfb xdotool import convert timeout
+  nl_require_tools Xvfb xdotool xmessage import convert timeout
   work=$(mktemp -d)
   trap 'rm -rf "$work"' EXIT
   cp -R "$card" "$work/card"
@@ -35,8 +37,15 @@ fi
 work=$4
 nl_guard_program "$work/log" nopalum
 
+# Another client holds the keyboard focus when nopalum starts, as the terminal it was started from
+# does on an X server without a window manager: nobody but the box itself can hand it the focus.
+xmessage -title "another client" -geometry -0-0 "another client" &
+other_pid=$!
+other=$(nl_wait_window '^another client$' 10) || nl_fail "the other client's window never appeared"
+
 # Starts nopalum on the card and waits until SDL has refused its box and the host shows its own.
 start_until_own_box() {
+  timeout 5 xdotool windowfocus --sync "$other"
   SDL_AUDIODRIVER=dummy "$nopalum" "$card" >"$work/log" 2>&1 &
   pid=$!
   window=$(nl_wait_window '^Nopa Lum!$' 30) || nl_fail "the window never appeared"
@@ -44,8 +53,13 @@ start_until_own_box() {
 }
 
 start_until_own_box
-grep -qF "Couldn't open JPEG-File! (while opening Artworks\\$MISSING)" "$work/log" ||
-  nl_fail "stderr does not name the missing file"
+readonly REPORT="Zenta Error: Couldn't open JPEG-File! (while opening Artworks\\$MISSING)"
+grep -qxF "$REPORT" "$work/log" || nl_fail "stderr does not name the missing file"
+# The headless renderer reports the same card's box in the same line: one report, whatever host.
+"$(dirname "$nopalum")/nopalum-render" --card "$card" --quiet >/dev/null 2>"$work/render.log" ||
+  true
+grep -qxF "$REPORT" "$work/render.log" ||
+  nl_fail "nopalum-render reports the box otherwise: $(cat "$work/render.log")"
 
 # The box is drawn shortly after SDL's refusal: look until it shows.
 found=no
@@ -68,10 +82,15 @@ echo "caption bar: $caption red, $caption_ink white; text line: $face face, $ink
 outside=$(nl_pixels_of "$work/shot.png" "$INK" 1280x100+0+0)
 ((outside == 1280 * 100)) || nl_fail "the screen above the box is not black ($outside black pixels)"
 
-nl_press "$window" Return
+# The box has taken the keyboard focus: the keys answer it without a click or a focus request.
+xdotool key --clearmodifiers Return
 nl_expect_exit nopalum Enter
+start_until_own_box
+xdotool key --clearmodifiers Escape
+nl_expect_exit nopalum Escape
 
 start_until_own_box
 sleep 0.5
 kill -TERM "$pid"
 nl_expect_exit nopalum SIGTERM
+kill "$other_pid"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/raster/font.h"
+#include "platform/pixels/font.h"
 #include "tests/support/case_name.h"
 
 namespace nl::host {
@@ -62,13 +62,13 @@ TEST(ErrorBoxPictureTest, TheTextIsTheBuiltInFontAtTwiceItsSize) {
   std::vector<std::uint32_t> frame = Drawn(layout);
   const int scale = kErrorBoxFontScale;
   for (std::size_t i = 0; i < text.size(); ++i) {
-    const std::uint8_t* rows = raster::GlyphRows(static_cast<unsigned char>(text[i]));
-    for (int y = 0; y < raster::kCellHeight * scale; ++y) {
-      for (int x = 0; x < raster::kCellWidth * scale; ++x) {
-        int px = layout.textX + static_cast<int>(i) * raster::kCellWidth * scale + x;
+    const std::uint8_t* rows = pixels::GlyphRows(static_cast<unsigned char>(text[i]));
+    for (int y = 0; y < pixels::kCellHeight * scale; ++y) {
+      for (int x = 0; x < pixels::kCellWidth * scale; ++x) {
+        int px = layout.textX + static_cast<int>(i) * pixels::kCellWidth * scale + x;
         int py = layout.textY + y;
         std::uint32_t expected =
-            raster::GlyphBit(rows, x / scale, y / scale) ? kErrorBoxInk : kErrorBoxFace;
+            pixels::GlyphBit(rows, x / scale, y / scale) ? kErrorBoxInk : kErrorBoxFace;
         ASSERT_EQ(frame[py * kFrameWidth + px], expected)
             << "character " << i << " ('" << text[i] << "') at " << x << "," << y;
       }
@@ -79,7 +79,7 @@ TEST(ErrorBoxPictureTest, TheTextIsTheBuiltInFontAtTwiceItsSize) {
 TEST(ErrorBoxPictureTest, TheBoxSitsInTheMiddleAndLeavesTheRestOfTheFrame) {
   ErrorBoxLayout layout = LayOutErrorBox("Zenta Error", "x", kFrameWidth, kFrameHeight);
   std::vector<std::uint32_t> frame = Drawn(layout);
-  const raster::Box& box = layout.box;
+  const pixels::Box& box = layout.box;
   EXPECT_EQ(box.left * 2 + box.Width(), kFrameWidth);
   EXPECT_LE(std::abs(box.top * 2 + box.Height() - kFrameHeight), 1);
   EXPECT_EQ(frame[0], kBackground);
@@ -87,12 +87,12 @@ TEST(ErrorBoxPictureTest, TheBoxSitsInTheMiddleAndLeavesTheRestOfTheFrame) {
   EXPECT_EQ(frame[(box.top + box.Height()) * kFrameWidth + box.left + box.Width() - 1],
             kBackground);
   // The caption bar, the body and the OK button, each inside the box.
-  const raster::Box& caption = layout.captionBar;
+  const pixels::Box& caption = layout.captionBar;
   EXPECT_EQ(frame[(caption.top + caption.Height() - 2) * kFrameWidth + caption.left +
                   caption.Width() - 2],
             kErrorBoxCaption);
   EXPECT_EQ(frame[(box.top + box.Height() - 2) * kFrameWidth + box.left + 2], kErrorBoxFace);
-  const raster::Box& ok = layout.okButton;
+  const pixels::Box& ok = layout.okButton;
   EXPECT_TRUE(box.Contains(ok.left, ok.top));
   EXPECT_TRUE(box.Contains(ok.left + ok.Width() - 1, ok.top + ok.Height() - 1));
   EXPECT_GT(ok.top, layout.textY);

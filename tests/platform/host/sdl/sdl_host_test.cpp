@@ -306,10 +306,13 @@ TEST_F(SdlHostTest, NoSoundDeviceWhenTheDriverIsMissing) {
 }
 
 // With no display to reach, SDL would pick a driver that draws into memory and the card would
-// play unseen: the host does not start, and says why. Asked for by name, that driver is taken.
+// play unseen: the host does not start, and says why in one line that names the display it tried
+// (the libraries' own complaints while SDL looks for a display stay off stderr). Asked for by
+// name, that driver is taken.
 TEST(SdlHostStart, NoScreenToReachIsAFailureUnlessTheMemoryDriverWasAskedFor) {
   ::unsetenv("SDL_VIDEODRIVER");
   ::unsetenv("WAYLAND_DISPLAY");
+  ::unsetenv("XDG_RUNTIME_DIR");    // the Wayland library complains of it at every attempt
   ::setenv("DISPLAY", ":4093", 1);  // no X server there
   testing::internal::CaptureStderr();
   {
@@ -317,8 +320,7 @@ TEST(SdlHostStart, NoScreenToReachIsAFailureUnlessTheMemoryDriverWasAskedFor) {
     EXPECT_FALSE(host.Start());
   }
   const std::string said = testing::internal::GetCapturedStderr();
-  EXPECT_NE(said.find("Cannot start the display: no screen could be reached"), std::string::npos)
-      << said;
+  EXPECT_EQ(said, "Cannot start the display: no screen could be reached at DISPLAY=:4093\n");
   EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u) << "SDL's video was left running";
 
   ::setenv("SDL_VIDEODRIVER", "dummy", 1);

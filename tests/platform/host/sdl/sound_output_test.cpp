@@ -8,6 +8,7 @@
 #include "platform/audio/bass.h"
 #include "platform/host/sdl/sdl_host.h"
 #include "tests/support/audio_fixture.h"
+#include "platform/runtime/installed_host.h"
 
 namespace nl::test {
 namespace {
@@ -19,12 +20,12 @@ class SdlOutput : public testing::Test {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", audioDriver, 1);
     ASSERT_TRUE(host_.Start());
-    host::Install(&host_);
+    nl::runtime::InstallHost(&host_);
   }
   void TearDown() override {
     BASS_Free();
     host_.Finish(0);
-    host::Install(nullptr);
+    nl::runtime::InstallHost(nullptr);
   }
   host::SdlHost host_;
 };

@@ -11,7 +11,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/host/host.h"
+#include "platform/runtime/installed_host.h"
 #include "platform/runtime/runtime.h"
 #include "platform/win32/process.h"
 #include "platform/win32/win32.h"
@@ -55,7 +55,7 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCmd) {
   for (int frame = 0; rt::clock() - start < 30000; ++frame) {
     int exitCode = 0;
     if (!nl::test::DispatchWaitingMessages(exitCode)) return exitCode;
-    nl::host::PresentFrame(picture.data(), 640, 480, 640 * 4);
+    nl::runtime::PresentFrame(picture.data(), 640, 480, 640 * 4);
     if (errorBox != nullptr && frame == 10) {
       MessageBoxA(hwnd, kBoxText, kBoxCaption, MB_OK | MB_ICONERROR);
       ExitHook();

@@ -1,8 +1,8 @@
 // The glyphs of the built-in font, drawn for this program: one line per character, one binary
 // literal per row (1 = ink).
-#include "platform/raster/font.h"
+#include "platform/pixels/font.h"
 
-namespace nl::raster {
+namespace nl::pixels {
 namespace {
 
 constexpr unsigned char kFirst = 0x20;
@@ -113,4 +113,4 @@ const std::uint8_t* GlyphRows(unsigned char c) {
   return kGlyphs[c - kFirst];
 }
 
-}  // namespace nl::raster
+}  // namespace nl::pixels

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace nl::raster {
+namespace nl::pixels {
 
 // Rows [first, end) of a picture; empty when first == end.
 struct RowSpan {
@@ -43,4 +43,4 @@ class FrameMemory {
   int width_ = 0, height_ = 0;
 };
 
-}  // namespace nl::raster
+}  // namespace nl::pixels

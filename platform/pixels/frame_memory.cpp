@@ -1,9 +1,9 @@
 // Row by row comparison against the kept picture; a row that differs is copied over the kept one.
-#include "platform/raster/frame_memory.h"
+#include "platform/pixels/frame_memory.h"
 
 #include <cstring>
 
-namespace nl::raster {
+namespace nl::pixels {
 namespace {
 
 const std::uint32_t* Row(const std::uint32_t* pixels, int pitchBytes, int y) {
@@ -34,4 +34,4 @@ RowSpan FrameMemory::KeepChangedRows(const std::uint32_t* pixels, int width, int
   return changed.Empty() ? RowSpan{} : changed;
 }
 
-}  // namespace nl::raster
+}  // namespace nl::pixels

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-namespace nl::raster {
+namespace nl::pixels {
 
 struct PixelView {
   std::uint32_t* pixels = nullptr;
@@ -20,4 +20,4 @@ struct PixelView {
   std::uint32_t& At(int x, int y) const { return Row(y)[x]; }
 };
 
-}  // namespace nl::raster
+}  // namespace nl::pixels

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-namespace nl::raster {
+namespace nl::pixels {
 
 enum class ByteLayout {
   Rgb,   // 3 bytes a pixel
@@ -25,4 +25,4 @@ void PackRow(const std::uint32_t* row, int width, ByteLayout layout, std::uint8_
 void PackPicture(const std::uint32_t* pixels, int width, int height, int pitchBytes,
                  ByteLayout layout, std::uint8_t* out);
 
-}  // namespace nl::raster
+}  // namespace nl::pixels

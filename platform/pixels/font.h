@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-namespace nl::raster {
+namespace nl::pixels {
 
 constexpr int kGlyphWidth = 5;
 constexpr int kCellWidth = 6;
@@ -19,4 +19,4 @@ inline bool GlyphBit(const std::uint8_t* rows, int x, int y) {
   return x < kGlyphWidth && ((rows[y] >> (kGlyphWidth - 1 - x)) & 1) != 0;
 }
 
-}  // namespace nl::raster
+}  // namespace nl::pixels

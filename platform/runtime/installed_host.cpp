@@ -1,24 +1,20 @@
-// The installed host, the poll rule shared by the clock and the sound channels, and the latest
-// opening that failed.
-#include "platform/host/host.h"
+// The installed host and the poll rule shared by the clock and the sound channels.
+#include "platform/runtime/installed_host.h"
 
 #include <cassert>
-#include <string>
-#include <utility>
 
-namespace nl::host {
+namespace nl::runtime {
 namespace {
-Host* installed = nullptr;
-std::string failedOpen;
+host::Host* installed = nullptr;
 bool framePresentedSincePoll = true;  // the first poll of the program never waits
 }  // namespace
 
-Host& Current() {
+host::Host& CurrentHost() {
   assert(installed != nullptr && "no host installed");
   return *installed;
 }
 
-void Install(Host* host) {
+void InstallHost(host::Host* host) {
   installed = host;
   framePresentedSincePoll = true;
 }
@@ -32,17 +28,9 @@ void NoteFramePresented() {
   framePresentedSincePoll = true;
 }
 
-void NoteFailedOpen(std::string windowsPath) {
-  failedOpen = std::move(windowsPath);
-}
-
-const std::string& LastFailedOpen() {
-  return failedOpen;
-}
-
 void PresentFrame(const std::uint32_t* pixels, int width, int height, int pitchBytes) {
-  Current().Present(pixels, width, height, pitchBytes);
+  CurrentHost().Present(pixels, width, height, pitchBytes);
   NoteFramePresented();
 }
 
-}  // namespace nl::host
+}  // namespace nl::runtime

@@ -1,6 +1,6 @@
 // FrameMemory on 640 x 480 pictures: which pictures count as changed (the same pixels in
 // another buffer or at another pitch do not), and the span of rows that differ.
-#include "platform/raster/frame_memory.h"
+#include "platform/pixels/frame_memory.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 
 #include "tests/support/numbered_picture.h"
 
-namespace nl::raster {
+namespace nl::pixels {
 namespace {
 
 using nl::test::NumberedPicture;
@@ -83,4 +83,4 @@ TEST(FrameMemoryTest, ChangedRowsSpanFromTheFirstDifferenceToTheLast) {
 }
 
 }  // namespace
-}  // namespace nl::raster
+}  // namespace nl::pixels

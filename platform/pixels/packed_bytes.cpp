@@ -1,9 +1,9 @@
 // The one loop that turns XRGB8888 rows into packed colour bytes (packed_bytes.h).
-#include "platform/raster/packed_bytes.h"
+#include "platform/pixels/packed_bytes.h"
 
 #include <cstddef>
 
-namespace nl::raster {
+namespace nl::pixels {
 namespace {
 
 // The layout is a template argument so that the inner loop has no branch per pixel.
@@ -37,4 +37,4 @@ void PackPicture(const std::uint32_t* pixels, int width, int height, int pitchBy
   }
 }
 
-}  // namespace nl::raster
+}  // namespace nl::pixels

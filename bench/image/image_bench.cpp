@@ -13,8 +13,8 @@
 #include "engine/display.h"
 #include "engine/sprite.h"
 #include "platform/host/headless/headless_host.h"
-#include "tests/support/reference_jpeg.h"
 #include "platform/runtime/installed_host.h"
+#include "tests/support/reference_jpeg.h"
 
 #include <png.h>
 

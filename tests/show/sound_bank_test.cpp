@@ -15,8 +15,8 @@
 #include "platform/diag/faults.h"
 #include "platform/diag/trace.h"
 #include "platform/host/headless/headless_host.h"
-#include "tests/support/audio_fixture.h"
 #include "platform/runtime/installed_host.h"
+#include "tests/support/audio_fixture.h"
 #include "tests/support/card_files.h"
 
 namespace nl::test {

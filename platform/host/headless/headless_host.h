@@ -1,23 +1,19 @@
-// The headless host: no window, no sound device, virtual time.
-//
-// Time is counted in sample frames at 44100 Hz; NowMs is samples * 1000 / 44100. Present
-// advances time to the next vertical blank of a 60 Hz refresh (the next multiple of 735 samples
-// strictly after now), hands the picture to the frame sink and traces the frame; Idle advances
-// time by exactly 1 ms. Input is scripted: key presses (down, then up) and close requests become
-// due at a virtual time or after a number of presented frames. Message boxes go to the message
-// box sink when one is set and to the trace, and are answered IDOK at once.
-// Sound, unless refused, is pulled from the mixer in lockstep with virtual time and handed to the
-// sound sink.
+// The headless host: no window, no sound device, virtual time (virtual_time.h: 735 samples at
+// 44100 Hz a presented frame, 1 ms an idle, the mixer pulled in lockstep). Present hands the
+// picture to the frame sink and traces the frame. Input is scripted: key presses (down, then up)
+// and close requests become due at a virtual time or after a number of presented frames. Message
+// boxes go to the message box sink when one is set and to the trace, and are answered IDOK at once.
+// Sound, unless refused, is mixed in virtual time and handed to the sound sink.
 //
 // Options are set before the run; the host is used on the program's thread only.
 #pragma once
 
 #include <cstdint>
 #include <functional>
-#include <vector>
 
 #include "platform/host/host.h"
 #include "platform/host/input_script.h"
+#include "platform/host/virtual_time.h"
 
 namespace nl::host {
 
@@ -38,7 +34,7 @@ class HeadlessHost final : public Host {
   // Called once by Finish, after the last sound was mixed, with the process's exit code.
   using FinishSink = std::function<void(int exitCode)>;
 
-  HeadlessHost();
+  HeadlessHost() = default;
   ~HeadlessHost() override = default;
   HeadlessHost(const HeadlessHost&) = delete;
   HeadlessHost& operator=(const HeadlessHost&) = delete;
@@ -46,7 +42,7 @@ class HeadlessHost final : public Host {
   // --- options ---
   void SetFrameSink(FrameSink sink) { frameSink_ = std::move(sink); }
   void SetMessageBoxSink(MessageBoxSink sink) { messageBoxSink_ = std::move(sink); }
-  void SetSoundSink(SoundSink sink) { soundSink_ = std::move(sink); }
+  void SetSoundSink(SoundSink sink);
   void SetFinishSink(FinishSink sink) { finishSink_ = std::move(sink); }
   void SetDesktopSize(int width, int height);
   void SetAudioAvailable(bool available) { audioAvailable_ = available; }
@@ -63,9 +59,9 @@ class HeadlessHost final : public Host {
   void ScriptInputAtMs(std::uint32_t ms, const InputEvent& event) { script_.AtMs(ms, event); }
 
   // --- what happened ---
-  std::uint64_t SamplesNow() const { return samples_; }
+  std::uint64_t SamplesNow() const { return time_.Samples(); }
   std::uint64_t FramesPresented() const { return framesPresented_; }
-  std::uint64_t SamplesMixed() const { return mixed_; }
+  std::uint64_t SamplesMixed() const { return time_.SamplesMixed(); }
   bool WindowOpen() const { return windowOpen_; }
   const WindowRequest& LastWindow() const { return window_; }
   bool CursorVisible() const { return cursorVisible_; }
@@ -79,38 +75,30 @@ class HeadlessHost final : public Host {
   void DesktopSize(int& width, int& height) override;
   bool PollInput(InputEvent& event) override;
   void Present(const std::uint32_t* pixels, int width, int height, int pitchBytes) override;
-  std::uint32_t NowMs() override;
-  void Idle() override;
+  std::uint32_t NowMs() override { return time_.NowMs(); }
+  void Idle() override { time_.Idle(); }
   int ShowMessageBox(const char* caption, const char* text, unsigned style) override;
   bool OpenAudio(AudioPull pull, void* user) override;
-  void CloseAudio() override;
-  void SyncAudio() override { MixUpToNow(); }
+  void CloseAudio() override { time_.CloseSound(); }
+  void SyncAudio() override { time_.MixUpToNow(); }
   void Finish(int exitCode) override;
 
  private:
-  void AdvanceTo(std::uint64_t samples);
-  void MixUpToNow();
-
   FrameSink frameSink_;
   MessageBoxSink messageBoxSink_;
   SoundSink soundSink_;
   FinishSink finishSink_;
-  int desktopWidth_ = 1920, desktopHeight_ = 1080;
+  int desktopWidth_ = kVirtualDesktopWidth, desktopHeight_ = kVirtualDesktopHeight;
   bool audioAvailable_ = true;
   InputScript script_;
 
-  std::uint64_t samples_ = 0;  // virtual time in sample frames
+  VirtualTime time_;
   std::uint64_t framesPresented_ = 0;
   WindowRequest window_;
   bool windowOpen_ = false;
   bool cursorVisible_ = true;
   bool finished_ = false;
   int exitCode_ = 0;
-
-  AudioPull pull_ = nullptr;
-  void* pullUser_ = nullptr;
-  std::uint64_t mixed_ = 0;  // sample frames pulled (or silent while no sound was open)
-  std::vector<float> mixBuffer_;
 };
 
 }  // namespace nl::host

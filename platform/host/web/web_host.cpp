@@ -26,13 +26,14 @@ WebHost::WebHost(Page& page, Time time)
   });
 }
 
-bool WebHost::OpenWindow(const WindowRequest& request) {
-  return virtualTime_.OpenWindow(request);
+bool WebHost::OpenWindow(const WindowRequest&) {
+  return true;
 }
 
 void WebHost::DesktopSize(int& width, int& height) {
   if (Virtual()) {
-    virtualTime_.DesktopSize(width, height);
+    width = kVirtualDesktopWidth;
+    height = kVirtualDesktopHeight;
   } else {
     page_.WindowSize(width, height);
   }
@@ -45,7 +46,7 @@ bool WebHost::PollInput(InputEvent& event) {
 
 void WebHost::Present(const std::uint32_t* pixels, int width, int height, int pitchBytes) {
   if (pixels == nullptr || width <= 0 || height <= 0) return;
-  if (Virtual()) virtualTime_.Present(pixels, width, height, pitchBytes);
+  if (Virtual()) virtualTime_.AdvanceToNextBlank();
   rgba_.resize(std::size_t{4} * width * height);  // the same size every frame: no allocation
   pixels::PackPicture(pixels, width, height, pitchBytes, pixels::ByteLayout::Rgba, rgba_.data());
   ++frames_;
@@ -82,7 +83,7 @@ bool WebHost::OpenAudio(AudioPull pull, void* user) {
   if (pull == nullptr || pageSoundOpen_) return false;
   pageSoundOpen_ = page_.OpenSound();
   // In virtual time the sound is mixed as nopalum-render mixes it, heard or not.
-  if (Virtual()) return virtualTime_.OpenAudio(pull, user);
+  if (Virtual()) return virtualTime_.OpenSound(pull, user);
   if (!pageSoundOpen_) return false;
   pull_ = pull;
   pullUser_ = user;
@@ -90,7 +91,7 @@ bool WebHost::OpenAudio(AudioPull pull, void* user) {
 }
 
 void WebHost::CloseAudio() {
-  virtualTime_.CloseAudio();
+  virtualTime_.CloseSound();
   pull_ = nullptr;
   pullUser_ = nullptr;
   if (pageSoundOpen_) page_.CloseSound();
@@ -99,7 +100,7 @@ void WebHost::CloseAudio() {
 
 void WebHost::SyncAudio() {
   if (Virtual()) {
-    virtualTime_.SyncAudio();
+    virtualTime_.MixUpToNow();
   } else {
     PumpSound();
   }
@@ -119,7 +120,7 @@ void WebHost::PumpSound() {
 void WebHost::Finish(int exitCode) {
   if (finished_) return;
   finished_ = true;
-  virtualTime_.Finish(exitCode);
+  virtualTime_.CloseSound();
   pull_ = nullptr;
   page_.Ended(exitCode);
 }

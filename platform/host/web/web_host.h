@@ -9,10 +9,10 @@
 // - Real: the page's high-resolution clock, in milliseconds since the host was made. The mixer is
 //   pulled here, on the program's thread, whenever the show presents, idles or polls a channel:
 //   as much as the page's audio graph wants to keep a short queue.
-// - Virtual: the headless host's time (headless_host.h): a frame per animation frame, 735
+// - Virtual: the headless host's virtual time (virtual_time.h): a frame per animation frame, 735
 //   samples a frame, 1 ms for a poll without a frame, the mixer pulled in lockstep; what is mixed
 //   also goes to the page's audio graph when it plays. The frames and their times are those of
-//   nopalum-render.
+//   nopalum-render, and so is the desktop size.
 //
 // Keys come from the page, plus keys scripted at a time (the program's own Escape after the end).
 // A message box goes to the page, and is answered IDOK at once. Finish tells the page
@@ -23,9 +23,9 @@
 #include <functional>
 #include <vector>
 
-#include "platform/host/headless/headless_host.h"
 #include "platform/host/host.h"
 #include "platform/host/input_script.h"
+#include "platform/host/virtual_time.h"
 #include "platform/host/web/page.h"
 
 namespace nl::host {
@@ -68,8 +68,8 @@ class WebHost final : public Host {
 
   Page& page_;
   const Time time_;
-  HeadlessHost virtualTime_;  // the clock and the mix in virtual time
-  double startMs_ = 0;        // the page's clock when the host was made
+  VirtualTime virtualTime_;  // the clock and the mix in virtual time
+  double startMs_ = 0;       // the page's clock when the host was made
   InputScript script_;
   FrameListener frameListener_;
   std::uint64_t frames_ = 0;

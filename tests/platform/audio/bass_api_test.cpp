@@ -8,8 +8,8 @@
 #include "platform/audio/bass.h"
 #include "platform/diag/faults.h"
 #include "platform/host/headless/headless_host.h"
-#include "tests/support/audio_fixture.h"
 #include "platform/runtime/installed_host.h"
+#include "tests/support/audio_fixture.h"
 
 namespace nl::test {
 namespace {

@@ -14,8 +14,8 @@
 #include "platform/audio/bass.h"
 #include "platform/audio/mp3_stream.h"
 #include "platform/host/headless/headless_host.h"
-#include "tests/support/audio_fixture.h"
 #include "platform/runtime/installed_host.h"
+#include "tests/support/audio_fixture.h"
 #include "tests/support/recording_host.h"
 
 namespace nl::test {

@@ -16,10 +16,11 @@ struct BoxCase {
   const char* name;
   const char* opened;  // a Windows path opened before the box, or null
   const char* text;
-  const char* line;    // what stderr must hold
+  const char* line;  // what stderr must hold
 };
 
-class MessageBoxStderrTest : public nl::test::HeadlessHostTest, public testing::WithParamInterface<BoxCase> {};
+class MessageBoxStderrTest : public nl::test::HeadlessHostTest,
+                             public testing::WithParamInterface<BoxCase> {};
 
 TEST_P(MessageBoxStderrTest, WritesOneLineWithTheFileBeingOpened) {
   const BoxCase& box = GetParam();

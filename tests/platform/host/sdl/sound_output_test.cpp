@@ -7,8 +7,8 @@
 
 #include "platform/audio/bass.h"
 #include "platform/host/sdl/sdl_host.h"
-#include "tests/support/audio_fixture.h"
 #include "platform/runtime/installed_host.h"
+#include "tests/support/audio_fixture.h"
 
 namespace nl::test {
 namespace {

@@ -3,8 +3,8 @@
 #include <array>
 
 #include "platform/ddraw/fault_check.h"
+#include "platform/ddraw/machine.h"
 #include "platform/ddraw/objects.h"
-#include "platform/ddraw/test_hooks.h"
 
 using nl::ddraw::Device3DObject;
 using nl::ddraw::Direct3DObject;

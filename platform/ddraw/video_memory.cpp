@@ -1,7 +1,7 @@
 // The process's video memory: a fixed budget, so that running out of it is a real, testable
 // DDERR_OUTOFVIDEOMEMORY. And the desktop size that primaries cover without a display mode.
+#include "platform/ddraw/machine.h"
 #include "platform/ddraw/objects.h"
-#include "platform/ddraw/test_hooks.h"
 #include "platform/win32/win32.h"
 
 namespace nl::ddraw {

@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/ddraw/machine.h"
 #include "platform/ddraw/objects.h"
-#include "platform/ddraw/test_hooks.h"
 #include "platform/runtime/runtime.h"
 #include "platform/win32/user_state.h"
 #include "platform/win32/win32.h"

@@ -1,9 +1,8 @@
-// The first picture as a PPM file, on request of the environment (first_picture_file.h).
+// The first picture as a PPM file, on request of the host's settings (first_picture_file.h).
 #include "platform/host/sdl/first_picture_file.h"
 
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -30,14 +29,14 @@ bool WritePpm(const char* path, const std::uint32_t* pixels, int width, int heig
 
 }  // namespace
 
-void KeepFirstPictureIfAsked(const std::uint32_t* pixels, int width, int height, int pitchBytes) {
+void KeepFirstPictureIfAsked(const std::string& path, const std::uint32_t* pixels, int width,
+                             int height, int pitchBytes) {
   static bool done = false;
-  if (done) return;
+  if (done || path.empty()) return;
   done = true;
-  const char* path = std::getenv("NOPALUM_FIRST_PICTURE");
-  if (path == nullptr || *path == '\0') return;
-  if (!WritePpm(path, pixels, width, height, pitchBytes)) {
-    std::fprintf(stderr, "cannot write the first picture to %s: %s\n", path, std::strerror(errno));
+  if (!WritePpm(path.c_str(), pixels, width, height, pitchBytes)) {
+    std::fprintf(stderr, "cannot write the first picture to %s: %s\n", path.c_str(),
+                 std::strerror(errno));
   }
 }
 

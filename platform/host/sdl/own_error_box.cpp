@@ -11,6 +11,7 @@
 #include "platform/host/sdl/error_box_picture.h"
 #include "platform/host/sdl/picture_fit.h"
 #include "platform/host/sdl/presenter.h"
+#include "platform/host/sdl/x11/x11_window_manager.h"
 
 namespace nl::host {
 namespace {
@@ -111,23 +112,26 @@ void RunBox(SDL_Window* window, Presenter& presenter, const BoxPicture& picture,
 
 }  // namespace
 
-void ShowOwnErrorBox(SDL_Window* showWindow, Presenter* showPresenter,
-                     const pixels::FrameMemory& lastShown, const char* caption, const char* text) {
+void ShowOwnErrorBox(const ShowWindow& show, const pixels::FrameMemory& lastShown,
+                     const char* caption, const char* text) {
   EndSignalCatch signals;
-  bool inShowWindow = showWindow != nullptr && showPresenter != nullptr;
+  bool inShowWindow = show.window != nullptr && show.presenter != nullptr;
   BoxPicture picture =
       inShowWindow ? OverLastPicture(lastShown, caption, text) : OnItsOwn(caption, text);
   DrawErrorBox(picture.layout, picture.pixels.data(), picture.width, picture.height,
                picture.width * 4);
   if (inShowWindow) {
-    SDL_RaiseWindow(showWindow);
-    RunBox(showWindow, *showPresenter, picture, signals);
+    SDL_RaiseWindow(show.window);
+    // Without a window manager the raise brings no keyboard focus, and Enter or Escape would go
+    // to whichever window had it last (the terminal the card was started from).
+    if (!WindowManagerActs(show.window)) SDL_SetWindowInputFocus(show.window);
+    RunBox(show.window, *show.presenter, picture, signals);
     return;
   }
   SDL_Window* own = SDL_CreateWindow(caption, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                      picture.width, picture.height, 0);
   if (own == nullptr) return;
-  if (std::unique_ptr<Presenter> presenter = CreatePresenter(own)) {
+  if (std::unique_ptr<Presenter> presenter = CreatePresenter(own, show.ownPresenter)) {
     RunBox(own, *presenter, picture, signals);
   }
   SDL_DestroyWindow(own);

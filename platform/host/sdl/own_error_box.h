@@ -5,15 +5,22 @@
 // already written the text to stderr).
 #pragma once
 
+#include "platform/host/sdl/presenter.h"
 #include "platform/pixels/frame_memory.h"
 
 struct SDL_Window;
 
 namespace nl::host {
 
-class Presenter;
+// The show's window and presenter, or null when it has none; how a window of the box's own is
+// drawn in.
+struct ShowWindow {
+  SDL_Window* window = nullptr;
+  Presenter* presenter = nullptr;
+  PresenterChoice ownPresenter = PresenterChoice::ByTheRule;
+};
 
-void ShowOwnErrorBox(SDL_Window* showWindow, Presenter* showPresenter,
-                     const pixels::FrameMemory& lastShown, const char* caption, const char* text);
+void ShowOwnErrorBox(const ShowWindow& show, const pixels::FrameMemory& lastShown,
+                     const char* caption, const char* text);
 
 }  // namespace nl::host

@@ -9,8 +9,8 @@
 // about 6 ms of CPU a frame at 2x on 1280 x 960; the window surface with our copy: 0.65 ms), so
 // the window surface is used; a hardware renderer is kept. A machine with no GPU device at all
 // (no /dev/dri/renderD*, no /dev/nvidia0) goes straight to the window surface, without loading an
-// OpenGL stack (about 50 MiB resident) to ask it. NOPALUM_PRESENTER=renderer|surface overrides
-// the rule (for measurements).
+// OpenGL stack (about 50 MiB resident) to ask it. The host's settings may override the rule (for
+// measurements and tests).
 #pragma once
 
 #include <chrono>
@@ -44,8 +44,14 @@ class Presenter {
   virtual const char* Name() const = 0;
 };
 
-// The presenter for a freshly created window, by the rule above; null (with the reason on
-// stderr) when the window cannot be drawn in at all. May recreate the window's X11 window.
-std::unique_ptr<Presenter> CreatePresenter(SDL_Window* window);
+enum class PresenterChoice {
+  ByTheRule,  // the rule above
+  Renderer,   // an SDL renderer, even a software one
+  Surface,    // the window's surface
+};
+
+// The presenter for a freshly created window, as chosen; null (with the reason on stderr) when
+// the window cannot be drawn in at all. May recreate the window's X11 window.
+std::unique_ptr<Presenter> CreatePresenter(SDL_Window* window, PresenterChoice choice);
 
 }  // namespace nl::host

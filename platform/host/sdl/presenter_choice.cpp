@@ -67,13 +67,12 @@ std::unique_ptr<Presenter> CreateRendererPresenter(SDL_Window* window, bool soft
 
 }  // namespace
 
-std::unique_ptr<Presenter> CreatePresenter(SDL_Window* window) {
+std::unique_ptr<Presenter> CreatePresenter(SDL_Window* window, PresenterChoice choice) {
   // Without this SDL would back a window surface (ours, or its software renderer's) with a
   // renderer of its own; SDL decides it once, at the first window surface of the run.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  const char* wanted = std::getenv("NOPALUM_PRESENTER");
-  bool surfaceWanted = wanted != nullptr && std::strcmp(wanted, "surface") == 0;
-  bool rendererWanted = wanted != nullptr && std::strcmp(wanted, "renderer") == 0;
+  bool surfaceWanted = choice == PresenterChoice::Surface;
+  bool rendererWanted = choice == PresenterChoice::Renderer;
   std::unique_ptr<Presenter> presenter;
   if (!surfaceWanted && (rendererWanted || MachineHasGpuDevice())) {
     presenter = CreateRendererPresenter(window, rendererWanted);

@@ -13,14 +13,14 @@
 #include <utility>
 
 #include "platform/host/sdl/deadline_wait.h"
-#include "platform/host/sdl/display_start.h"
 #include "platform/host/sdl/first_picture_file.h"
 #include "platform/host/sdl/own_error_box.h"
 #include "platform/host/sdl/presenter.h"
 #include "platform/host/sdl/sdl_keys.h"
 #include "platform/host/sdl/signalled_message_box.h"
-#include "platform/host/sdl/x11_window_manager.h"
-#include "platform/host/sdl/x11_window_watch.h"
+#include "platform/host/sdl/x11/display_start.h"
+#include "platform/host/sdl/x11/x11_window_manager.h"
+#include "platform/host/sdl/x11/x11_window_watch.h"
 
 namespace nl::host {
 namespace {
@@ -82,7 +82,7 @@ bool SdlHost::OpenWindow(const WindowRequest& request) {
     return false;
   }
   WatchWindow(window_);
-  presenter_ = CreatePresenter(window_);
+  presenter_ = CreatePresenter(window_, settings_.presenter);
   if (presenter_ == nullptr) {
     CloseWindow();
     return false;
@@ -131,7 +131,7 @@ void SdlHost::SwitchFullScreen() {
     SDL_SetWindowBordered(window_, SDL_FALSE);
     SDL_SetWindowPosition(window_, 0, 0);
     SDL_SetWindowSize(window_, width, height);
-    if (WindowManagerTakesFullScreen(window_)) {
+    if (WindowManagerActs(window_)) {
       SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
     } else {
       ++counters_.fullScreenWithoutWindowManager;
@@ -270,7 +270,7 @@ bool SdlHost::ShowIfChanged(const std::uint32_t* pixels, int width, int height, 
 void SdlHost::Present(const std::uint32_t* pixels, int width, int height, int pitchBytes) {
   if (presenter_ == nullptr || pixels == nullptr || width <= 0 || height <= 0) return;
   ++counters_.frames;
-  KeepFirstPictureIfAsked(pixels, width, height, pitchBytes);
+  KeepFirstPictureIfAsked(settings_.firstPictureFile, pixels, width, height, pitchBytes);
   bool atBlank =
       ShowIfChanged(pixels, width, height, pitchBytes) && presenter_->BlankPeriod().count() > 0;
   if (!atBlank) WaitForNextTick();
@@ -304,7 +304,7 @@ int SdlHost::ShowMessageBox(const char* caption, const char* text, unsigned styl
   Uint32 flags = (style & kMbIconError) != 0 ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_INFORMATION;
   if (!ShowMessageBoxUntilClosedOrSignalled(flags, caption, text, window_)) {
     ReportSdlFailure("Cannot show the message box; the host shows its own");
-    ShowOwnErrorBox(window_, presenter_.get(), shown_, caption, text);
+    ShowOwnErrorBox({window_, presenter_.get(), settings_.presenter}, shown_, caption, text);
     windowContentsLost_ = true;
   }
   return kIdOk;
@@ -353,7 +353,7 @@ void SdlHost::CloseAudio() {
 void SdlHost::Finish(int) {
   if (!started_) return;
   started_ = false;
-  if (std::getenv("NOPALUM_HOST_COUNTERS") != nullptr) {
+  if (settings_.reportCounters) {
     std::fprintf(stderr,
                  "host: %llu frames, %llu presented, %llu late; presenter: %s; %llu switches, "
                  "%llu into full screen without a window manager, the shortest %lld us, the "

@@ -18,25 +18,24 @@
 //
 // A window destroyed by another X client is reported as a close request (x11_window_watch.h); a
 // message box ends on SIGTERM or SIGINT as if OK were pressed (signalled_message_box.h); where SDL
-// cannot show its box, the host draws its own (own_error_box.h). With
-// NOPALUM_HOST_COUNTERS set in the environment, Finish prints the counters below to stderr;
-// NOPALUM_FIRST_PICTURE names a file for the first picture (first_picture_file.h).
+// cannot show its box, the host draws its own (own_error_box.h). What a program may choose is in
+// Settings; the programs read it once, from their options and the environment.
 // Sound is float stereo at 44100 Hz, pulled from SDL's sound thread.
 #pragma once
 
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "platform/host/host.h"
+#include "platform/host/sdl/presenter.h"
 #include "platform/pixels/frame_memory.h"
 
 struct SDL_Window;
 union SDL_Event;
 
 namespace nl::host {
-
-class Presenter;
 
 class SdlHost final : public Host {
  public:
@@ -57,6 +56,10 @@ class SdlHost final : public Host {
 
   struct Settings {
     bool playInWindow = false;  // a full-screen request opens a window (--window)
+    PresenterChoice presenter = PresenterChoice::ByTheRule;  // presenter.h
+    bool reportCounters = false;  // Finish prints the counters above to stderr
+    // For the tests: the first picture is written to this file (first_picture_file.h), unless "".
+    std::string firstPictureFile;
   };
 
   SdlHost();

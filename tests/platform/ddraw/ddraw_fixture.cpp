@@ -1,7 +1,7 @@
 // The DirectDraw test fixture and its letter pictures.
 #include "tests/platform/ddraw/ddraw_fixture.h"
 
-#include "platform/ddraw/test_hooks.h"
+#include "platform/ddraw/machine.h"
 
 namespace {
 struct Named {

@@ -2,7 +2,7 @@
 // flip chain and its presentation, the windowed primary clipped to a window, and Direct3D.
 #include <vector>
 
-#include "platform/ddraw/test_hooks.h"
+#include "platform/ddraw/machine.h"
 #include "platform/diag/faults.h"
 #include "platform/win32/win32.h"
 #include "tests/platform/ddraw/ddraw_fixture.h"

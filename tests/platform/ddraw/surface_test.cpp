@@ -5,7 +5,7 @@
 #include <ostream>
 #include <string>
 
-#include "platform/ddraw/test_hooks.h"
+#include "platform/ddraw/machine.h"
 #include "platform/diag/faults.h"
 #include "platform/diag/trace.h"
 #include "platform/gdi/gdi.h"

@@ -1,5 +1,5 @@
 // SDL's video started on a real screen, or a clear failure (display_start.h).
-#include "platform/host/sdl/display_start.h"
+#include "platform/host/sdl/x11/display_start.h"
 
 #include <SDL.h>
 #include <fcntl.h>

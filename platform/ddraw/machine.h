@@ -1,4 +1,6 @@
-// Knobs for tests: the video-memory budget, and which z-buffer formats Direct3D offers.
+// The display adapter that the software DirectDraw stands for: how much video memory it has and
+// which z-buffer formats its Direct3D offers. A program or test that wants another adapter (one
+// short of video memory, one with stencil formats only) sets it before the display is made.
 #pragma once
 
 #include <cstddef>

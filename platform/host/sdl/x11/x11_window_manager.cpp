@@ -1,5 +1,5 @@
 // The window manager's presence on X11, asked through the libX11 that SDL loaded.
-#include "platform/host/sdl/x11_window_manager.h"
+#include "platform/host/sdl/x11/x11_window_manager.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>
@@ -17,7 +17,7 @@ constexpr Atom kWindowType = 33;  // XA_WINDOW
 
 }  // namespace
 
-bool WindowManagerTakesFullScreen(SDL_Window* window) {
+bool WindowManagerActs(SDL_Window* window) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
   if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return true;

@@ -1,6 +1,6 @@
 // The X11 window watch: the error handler, installed through the libX11 that SDL loaded, and the
 // DestroyNotify that the server sends when another client destroys the window.
-#include "platform/host/sdl/x11_window_watch.h"
+#include "platform/host/sdl/x11/x11_window_watch.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>

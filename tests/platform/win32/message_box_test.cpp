@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <ostream>
 #include <string>
 
 #include "platform/runtime/runtime.h"
@@ -18,6 +19,10 @@ struct BoxCase {
   const char* text;
   const char* line;  // what stderr must hold
 };
+
+void PrintTo(const BoxCase& box, std::ostream* out) {
+  *out << box.name;
+}
 
 class MessageBoxStderrTest : public nl::test::HeadlessHostTest,
                              public testing::WithParamInterface<BoxCase> {};

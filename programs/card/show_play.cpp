@@ -5,6 +5,7 @@
 //   box <caption> <text> <file>     beat <number> <reached 0|1> <ms>     end <0|1>
 #include "programs/card/show_play.h"
 
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,6 +16,7 @@
 #include <string_view>
 
 #include "platform/audio/bass.h"
+#include "platform/diag/failed_open.h"
 #include "platform/host/headless/headless_host.h"
 #include "platform/runtime/runtime.h"
 #include "platform/win32/win32_types.h"
@@ -96,7 +98,7 @@ class ShowRecorder final : public audio::LibraryObserver {
   // The file being opened: the one whose opening failed, else the picture being decoded, else
   // the file of the box before (a loader's box and the show's that follows it).
   void Box(const char* caption, const char* text) {
-    std::string file = host::LastFailedOpen();
+    std::string file = diag::LastFailedOpen();
     if (file.empty()) file = rt::Cp1252ToUtf8(rt::TakePictureName());
     if (file.empty()) file = boxFile_;
     boxFile_ = file;
@@ -136,6 +138,12 @@ class ShowRecorder final : public audio::LibraryObserver {
     const std::string record = "problem\tcannot enter the card: " + Escaped(std::strerror(errno));
     [[maybe_unused]] const ssize_t n = ::write(out, record.data(), record.size());
     std::_Exit(2);
+  }
+  // The show's message box is told through the pipe: the platform's own copy of it on stderr
+  // would stand beside the checker's report on the terminal.
+  if (const int null = ::open("/dev/null", O_WRONLY); null >= 0) {
+    ::dup2(null, STDERR_FILENO);
+    ::close(null);
   }
   static host::HeadlessHost host;
   static ShowRecorder recorder(host, out);

@@ -23,11 +23,11 @@
 #include "platform/diag/trace.h"
 #include "platform/host/headless/headless_host.h"
 #include "platform/win32/win32_types.h"
+#include "programs/common/interruption.h"
 #include "programs/common/play_card.h"
 #include "programs/media/png_frames.h"
 #include "programs/media/video_writer.h"
 #include "programs/media/wav_writer.h"
-#include "programs/render/interruption.h"
 #include "programs/render/progress_line.h"
 
 namespace {
@@ -174,7 +174,7 @@ void FinishOutputs(Outputs& outputs) {
 // process ends by the same signal.
 void EndIfInterrupted(const Options& options, Outputs& outputs, nl::render::ProgressLine& progress,
                       std::uint32_t showMs) {
-  const int signal = nl::render::InterruptingSignal();
+  const int signal = nl::programs::InterruptingSignal();
   if (signal == 0) return;
   progress.Finish();
   FinishOutputs(outputs);
@@ -185,7 +185,7 @@ void EndIfInterrupted(const Options& options, Outputs& outputs, nl::render::Prog
   std::fprintf(stderr, "nopalum-render: interrupted (%s) at %.2f s of the show%s%s\n",
                signal == SIGINT ? "SIGINT" : "SIGTERM", showMs / 1000.0,
                kept.empty() ? "" : "; ends there: ", kept.c_str());
-  nl::render::EndBySignal(signal);
+  nl::programs::EndBySignal(signal);
 }
 
 // Chooses the card and opens everything the options name before the show starts, so that a
@@ -267,7 +267,7 @@ void Connect(const Options& options, nl::host::HeadlessHost& host, Outputs& outp
 
 int main(int argc, char** argv) {
   Options options = ParseOptions(argc, argv);
-  nl::render::WatchForInterruption();
+  nl::programs::WatchForInterruption();
   nl::host::HeadlessHost host;
   Outputs outputs;
   const std::filesystem::path card = Prepare(options, host, outputs);

@@ -348,10 +348,10 @@ void PrintTo(const Mistake& mistake, std::ostream* out) {
 
 const Mistake kMistakes[] = {
     {"nothing", "", "a command and a folder are needed"},
-    {"no_folder", "check", "a command and a folder are needed"},
+    {"no_folder", "check", "check needs one card folder"},
     {"unknown_command", "play /tmp", "unknown command play"},
     {"unknown_option", "check --fast /tmp", "unknown option --fast"},
-    {"json_with_new", "new --json /tmp/nl-card-unused", "--json goes with check"},
+    {"json_with_new", "new --json /tmp/nl-card-unused", "unknown option --json"},
     {"not_a_folder", "check /nonexistent/card", "not a folder: /nonexistent/card"},
 };
 

@@ -1,12 +1,12 @@
 // The interruption watch: a handler that stores the signal and gives the next one back to the
 // system's default, which ends the process.
-#include "programs/render/interruption.h"
+#include "programs/common/interruption.h"
 
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
-namespace nl::render {
+namespace nl::programs {
 namespace {
 
 volatile std::sig_atomic_t interruptingSignal = 0;
@@ -43,4 +43,4 @@ void EndBySignal(int signal) {
   std::_Exit(128 + signal);  // only if the signal was blocked
 }
 
-}  // namespace nl::render
+}  // namespace nl::programs

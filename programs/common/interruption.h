@@ -1,6 +1,6 @@
-// SIGINT and SIGTERM during a render: the signal is only noted, so that the render can end its
-// files at a frame or a chunk of sound (complete and playable, only shorter) instead of leaving
-// them cut in the middle of a write.
+// SIGINT and SIGTERM during a long write: the signal is only noted, so that the program can end
+// its files at a point of its choosing (a render completes them as a shorter export, a card
+// command removes its temporary files) instead of leaving them cut in the middle of a write.
 //
 // WatchForInterruption  notes the first SIGINT or SIGTERM from now on; a second one ends the
 //                       process at once, as without the watch.
@@ -9,10 +9,10 @@
 //                       sees it killed by that signal); buffered output is written first.
 #pragma once
 
-namespace nl::render {
+namespace nl::programs {
 
 void WatchForInterruption();
 int InterruptingSignal();
 [[noreturn]] void EndBySignal(int signal);
 
-}  // namespace nl::render
+}  // namespace nl::programs

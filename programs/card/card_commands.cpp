@@ -1,0 +1,93 @@
+// The table of nopalum-card's commands, its usage text and the one way of reading a command's
+// words.
+#include "programs/card/card_commands.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace nl::card {
+namespace {
+
+constexpr CardCommand kCommands[] = {
+    {"check", "check DIR [--json]",
+     "plays the card in DIR with the real show, without a window or sound and\n"
+     "faster than real time, and tells the message box that stopped it and how long\n"
+     "each beat lasted; then reads every file as the show would and tells what is\n"
+     "missing, what does not decode and what will not look or sound as meant.\n"
+     "Exit code 0: the show plays the card to its end (warnings allowed); 1: it stops\n"
+     "with a message box; 2: the folder cannot be read.\n"
+     "--json  the report as one JSON object instead of a table\n",
+     CheckCommand},
+    {"new", "new DIR", "copies the default card into DIR (a new or empty folder) to start from\n",
+     NewCommand},
+};
+
+void PrintUsage(std::FILE* to) {
+  std::string text;
+  for (const CardCommand& command : kCommands) {
+    text += text.empty() ? "usage: nopalum-card " : "       nopalum-card ";
+    text.append(command.synopsis).push_back('\n');
+  }
+  for (const CardCommand& command : kCommands) {
+    std::string_view help = command.help;
+    bool first = true;
+    while (!help.empty()) {
+      const size_t end = help.find('\n');
+      const std::string_view line = help.substr(0, end);
+      std::string indent(10, ' ');
+      if (first) indent.replace(2, command.name.size(), command.name);
+      text += indent;
+      text.append(line).push_back('\n');
+      help.remove_prefix(end == std::string_view::npos ? help.size() : end + 1);
+      first = false;
+    }
+  }
+  std::fputs(text.c_str(), to);
+}
+
+bool Contains(std::span<const std::string_view> names, std::string_view name) {
+  return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+}  // namespace
+
+const std::span<const CardCommand> kCardCommands = kCommands;
+
+int UsageMistake(std::string_view problem) {
+  std::fprintf(stderr, "nopalum-card: %.*s\n", static_cast<int>(problem.size()), problem.data());
+  PrintUsage(stderr);
+  return 2;
+}
+
+void PrintCardUsage() {
+  PrintUsage(stdout);
+}
+
+SplitWords SplitCommandWords(CommandWords words, std::span<const std::string_view> flags,
+                             std::span<const std::string_view> takingValues) {
+  SplitWords split;
+  for (size_t i = 0; i < words.size(); ++i) {
+    const std::string_view word = words[i];
+    if (!word.starts_with("-") || word == "-") {
+      split.operands.emplace_back(word);
+    } else if (Contains(flags, word)) {
+      split.options.insert_or_assign(std::string(word), "");
+    } else if (Contains(takingValues, word)) {
+      if (i + 1 == words.size()) {
+        split.mistake = std::string(word) + " needs a value";
+        return split;
+      }
+      if (split.options.contains(word)) {
+        split.mistake = std::string(word) + " is given twice";
+        return split;
+      }
+      split.options.emplace(std::string(word), std::string(words[++i]));
+    } else {
+      split.mistake = "unknown option " + std::string(word);
+      return split;
+    }
+  }
+  return split;
+}
+
+}  // namespace nl::card

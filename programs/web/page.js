@@ -2,6 +2,10 @@
 // written into each module, the module's page (canvas, animation frames, keys, the audio graph, the
 // show's boxes) and what it shows to tests as window.nopalum.
 //
+// A greeting in the address's fragment (greeting_link.js) is drawn into each module's card before
+// its show starts (greeting.js), and the title says who the card is for; "Make your own card" (or
+// ?make) opens the form (greeting_form.js), which plays the card with its texts.
+//
 // The address may ask for the headless host's virtual time (?virtual: a frame per animation
 // frame, 735 samples a frame) and for holds (?virtual&hold=100,400,1500): after presenting one of
 // those frames the show waits until nopalum.resume() is called, with the frame in the canvas.
@@ -21,6 +25,10 @@
     PageUp: 0x21, PageDown: 0x22, End: 0x23, Home: 0x24, Insert: 0x2d, Delete: 0x2e,
   };
 
+  const kPageTitle = document.title;
+  const greetingLink = window.NopaLumGreetingLink;
+  const greetingRenderer = window.NopaLumGreeting;  // greeting.js, where the page has it
+
   const address = new URLSearchParams(location.search);
   const virtualTime = address.has('virtual');
   const holdFrames = new Set(
@@ -30,7 +38,11 @@
   const screenContext = screen.getContext('2d');
   const title = document.getElementById('title');
   const titlePicture = document.getElementById('title-picture');
+  const titleHeading = document.getElementById('title-heading');
+  const greetingNote = document.getElementById('greeting-note');
   const openButton = document.getElementById('open');
+  const makeButton = document.getElementById('make');
+  const maker = document.getElementById('maker');
   const againButton = document.getElementById('again');
   const errorBox = document.getElementById('error');
 
@@ -39,6 +51,7 @@
   const nopalum = {
     state: 'title',
     frame: 0,
+    greetingError: null,  // why the greeting of the module waiting to play could not be drawn
     audioPeak: 0,
     resume() {
       held = false;
@@ -113,6 +126,10 @@
 
     // Called from the button's click, so that the browser lets the sound start.
     async start() {
+      if (this.context) {
+        await this.context.resume();
+        return;
+      }
       try {
         this.context = new AudioContext({sampleRate: kSampleRate});
       } catch (error) {
@@ -275,17 +292,32 @@
         .then(([manifest, data]) => cardFiles(manifest, data)),
   ]);
 
-  // Every run makes a new module from what was fetched.
-  async function makeModule() {
+  // The greeting's picture drawn into MODULE's card: null, or why it could not be (the card then
+  // keeps its own last picture).
+  async function applyGreeting(module, texts) {
+    if (!greetingRenderer) return 'this page has no greeting renderer.';
+    try {
+      await greetingRenderer.prepare(module, texts);
+      return greetingRenderer.apply(module, texts);
+    } catch (error) {
+      return error.message;
+    }
+  }
+
+  // Every run makes a new module from what was fetched, with the greeting TEXTS drawn into its card
+  // (its greetingError says why not, where they could not be).
+  async function makeModule(texts) {
     const [wasmBinary, card] = await download;
-    return NopaLum({
+    const module = await NopaLum({
       nlPage: page,
       noInitialRun: true,
       wasmBinary,
-      preRun: [(module) => writeCard(module.FS, card)],
+      preRun: [(made) => writeCard(made.FS, card)],
       print: (text) => console.log(text),
       printErr: (text) => console.warn(text),
     });
+    module.greetingError = greetingLink.hasGreeting(texts) ? await applyGreeting(module, texts) : null;
+    return module;
   }
 
   // Nothing can play: the box says why, over the title, and the button stays off.
@@ -304,7 +336,10 @@
     if (event.error && event.error.name === 'ExitStatus') event.preventDefault();
   });
 
-  let nextModule = makeModule();
+  // The texts that each run of the show carries: the link's, then the form's once it has played.
+  let greeting = greetingLink.read(location.hash);
+  let nextModule = makeModule(greeting);
+  let previewModule = null;  // draws the form's previews; never plays
 
   // The next module, or null once the box says why there is none.
   async function readyModule() {
@@ -316,7 +351,36 @@
     }
   }
 
+  // "For NAME" on the title and as the page's title, the name kept as text in its own direction.
+  function showWhoFor() {
+    if (greeting.to === '') {
+      titleHeading.textContent = kPageTitle;
+      document.title = kPageTitle;
+      return;
+    }
+    const name = document.createElement('bdi');
+    name.textContent = greeting.to;
+    titleHeading.replaceChildren('For ', name);
+    document.title = `For ${greeting.to}`;
+  }
+
+  // Said quietly under the title: the card plays all the same, with its own last picture.
+  function showGreetingError(error) {
+    nopalum.greetingError = error;
+    greetingNote.textContent = error ? `The greeting could not be drawn on the card: ${error}` : '';
+    greetingNote.hidden = !error;
+  }
+
+  // Who the card is for, and, once the next module is made, whether its greeting could be drawn.
+  async function showGreeting() {
+    showWhoFor();
+    const waiting = nextModule;
+    const module = await readyModule();
+    if (module && waiting === nextModule) showGreetingError(module.greetingError);
+  }
+
   async function showTitle() {
+    await showGreeting();
     const module = await readyModule();
     if (!module) return;
     try {
@@ -331,6 +395,7 @@
     const module = await readyModule();
     if (!module) return;
     nextModule = null;
+    nopalum.greetingError = module.greetingError;
     title.hidden = true;
     againButton.hidden = true;
     errorBox.hidden = true;
@@ -339,6 +404,42 @@
     keys.length = 0;
     module.callMain(virtualTime ? ['--virtual'] : []);
   }
+
+  // Plays the card with the greeting TEXTS: the address becomes their link, so that the page
+  // opened again (or "Play again") carries them too.
+  async function playGreeting(texts) {
+    const started = sound.start();
+    greeting = texts;
+    history.replaceState(null, '', greetingLink.linkFor(location.href, greeting));
+    showWhoFor();
+    nextModule = makeModule(greeting);
+    await started;
+    await play();
+  }
+
+  const form = greetingRenderer && NopaLumGreetingForm.attach({
+    renderer: greetingRenderer,
+    link: greetingLink,
+    previewModule() {
+      previewModule = previewModule || makeModule(greetingLink.noGreeting());
+      return previewModule;
+    },
+    play: playGreeting,
+    report: nopalum,
+  });
+  makeButton.hidden = !form;
+  makeButton.addEventListener('click', () => form.open(greeting));
+  maker.addEventListener('close', () => {
+    if (nopalum.state === 'title') makeButton.focus();
+  });
+
+  // Another link opened in this tab changes only the fragment: the page stays, its greeting changes.
+  window.addEventListener('hashchange', () => {
+    greeting = greetingLink.read(location.hash);
+    if (nopalum.state !== 'title') return;
+    nextModule = makeModule(greeting);
+    showGreeting();
+  });
 
   openButton.addEventListener('click', async () => {
     openButton.disabled = true;
@@ -349,9 +450,10 @@
   againButton.addEventListener('click', async () => {
     againButton.hidden = true;
     if (sound.context) sound.context.resume();
-    nextModule = makeModule();
+    nextModule = makeModule(greeting);
     await play();
   });
 
   showTitle();
+  if (form && address.has(greetingLink.kMakeWord)) form.open(greeting);
 })();

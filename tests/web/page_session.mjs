@@ -1,7 +1,10 @@
 // What the browser tests share: a plain static server over a folder (python3 -m http.server on
-// a free port), Debian's chromium started headless through puppeteer-core, and the page's
-// problems (console errors, uncaught exceptions, failed or refused requests) collected per page.
+// a free port), Debian's chromium started headless through puppeteer-core, the page's problems
+// (console errors, uncaught exceptions, failed or refused requests) collected per page, and the
+// checks the tests make of the page.
 import { spawn } from 'node:child_process';
+import { existsSync } from 'node:fs';
+import { join } from 'node:path';
 
 export function skip(reason) {
   console.log(`SKIPPED: ${reason}`);
@@ -71,4 +74,96 @@ export async function openBrowser(chromium, served, extraArguments = []) {
       served.stop();
     },
   };
+}
+
+// The test's command line: CASE --name value ...
+function parseArguments(argv) {
+  const options = { case: argv[0] };
+  for (let i = 1; i < argv.length; i += 2) options[argv[i].replace(/^--/, '')] = argv[i + 1];
+  return options;
+}
+
+export function check(condition, message) {
+  if (!condition) throw new Error(message);
+}
+
+export async function openCard(page) {
+  await page.waitForSelector('#open:not([disabled])', { visible: true, timeout: 60000 });
+  const label = await page.$eval('#open', (button) => button.textContent.trim());
+  check(label === 'Open the card', `the button says "${label}"`);
+  await page.click('#open');
+}
+
+// Compares the canvas with a PNG inside the page (the browser decodes it without colour
+// conversion); answers the number of differing pixels, the first of them, the largest difference
+// of a colour channel and the mean difference over all of them.
+export async function compareCanvasWith(page, png) {
+  return page.evaluate(async (base64) => {
+    const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+    const picture = await createImageBitmap(new Blob([bytes], { type: 'image/png' }),
+      { colorSpaceConversion: 'none', premultiplyAlpha: 'none' });
+    const screen = document.getElementById('screen');
+    if (picture.width !== screen.width || picture.height !== screen.height) {
+      return { differing: -1, size: `${picture.width}x${picture.height}` };
+    }
+    const scratch = new OffscreenCanvas(picture.width, picture.height).getContext('2d');
+    scratch.drawImage(picture, 0, 0);
+    const expected = scratch.getImageData(0, 0, picture.width, picture.height).data;
+    const shown = screen.getContext('2d').getImageData(0, 0, screen.width, screen.height).data;
+    let differing = 0;
+    let first = null;
+    let largest = 0;
+    let total = 0;
+    for (let i = 0; i < expected.length; i += 4) {
+      for (let c = 0; c < 3; ++c) {
+        const difference = Math.abs(expected[i + c] - shown[i + c]);
+        largest = Math.max(largest, difference);
+        total += difference;
+      }
+      for (let c = 0; c < 3; ++c) {
+        if (expected[i + c] === shown[i + c]) continue;
+        ++differing;
+        if (!first) {
+          const pixel = i / 4;
+          first = { x: pixel % screen.width, y: Math.floor(pixel / screen.width),
+            expected: Array.from(expected.slice(i, i + 3)), shown: Array.from(shown.slice(i, i + 3)) };
+        }
+        break;
+      }
+    }
+    return { differing, first, largest, mean: total / (expected.length / 4 * 3) };
+  }, png.toString('base64'));
+}
+
+
+// Runs the case of CASES named on the command line (CASE --page DIR ...) in chromium over the page
+// in --page. PAGES(options) answers the page folders the case needs, after skipping on its own
+// grounds; a case whose chromium or page is missing is skipped. Sets the exit code.
+export async function runCase(cases, chromium, pages) {
+  const options = parseArguments(process.argv.slice(2));
+  const run = cases[options.case];
+  if (!run) {
+    console.error(`unknown case "${options.case}"; cases: ${Object.keys(cases).join(', ')}`);
+    process.exit(2);
+  }
+  if (!existsSync(chromium)) skip(`${chromium} is not installed (make test installs chromium)`);
+  for (const folder of pages(options)) {
+    if (!folder) skip('no page given');
+    if (!existsSync(join(folder, 'index.html'))) skip(`no page in ${folder} (make web builds it)`);
+  }
+  try {
+    const session = await openBrowser(chromium, await serveFolder(options.page));
+    try {
+      await run({ session, options });
+      console.log(`${options.case}: passed`);
+    } catch (error) {
+      console.error(`${options.case}: FAILED: ${error.message}`);
+      process.exitCode = 1;
+    } finally {
+      await session.close();
+    }
+  } catch (error) {
+    console.error(error);
+    process.exitCode = 1;
+  }
 }

@@ -5,12 +5,14 @@
 // printed (no chromium, no page built, no puppeteer-core installed).
 import { execFileSync } from 'node:child_process';
 import {
-  copyFileSync, existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, truncateSync,
+  copyFileSync, mkdtempSync, readdirSync, readFileSync, rmSync, truncateSync,
 } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 
-import { openBrowser, serveFolder, skip } from './page_session.mjs';
+import {
+  check, compareCanvasWith, openBrowser, openCard, runCase, serveFolder,
+} from './page_session.mjs';
 
 const kChromium = process.env.NL_CHROMIUM || '/usr/bin/chromium';
 const kHeldFrames = [100, 400, 1500];
@@ -25,16 +27,6 @@ const kBrokenCardData = [
   { name: 'cut short', change: (file) => truncateSync(file, 1000), says: 'card.data was cut short' },
 ];
 
-function parseArguments(argv) {
-  const options = { case: argv[0] };
-  for (let i = 1; i < argv.length; i += 2) options[argv[i].replace(/^--/, '')] = argv[i + 1];
-  return options;
-}
-
-function check(condition, message) {
-  if (!condition) throw new Error(message);
-}
-
 // nopalum-render's frames of the same card up to the last held frame, in a scratch folder.
 function renderFrames(options, lastFrame) {
   const folder = mkdtempSync(join(tmpdir(), 'nopalum-web-frames-'));
@@ -46,39 +38,6 @@ function renderFrames(options, lastFrame) {
 
 function framePng(folder, number) {
   return readFileSync(join(folder, `${String(number).padStart(6, '0')}.png`));
-}
-
-// Compares the canvas with a PNG inside the page (the browser decodes it without colour
-// conversion); answers the number of differing pixels and the first of them.
-async function compareCanvasWith(page, png) {
-  return page.evaluate(async (base64) => {
-    const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
-    const picture = await createImageBitmap(new Blob([bytes], { type: 'image/png' }),
-      { colorSpaceConversion: 'none', premultiplyAlpha: 'none' });
-    const screen = document.getElementById('screen');
-    if (picture.width !== screen.width || picture.height !== screen.height) {
-      return { differing: -1, size: `${picture.width}x${picture.height}` };
-    }
-    const scratch = new OffscreenCanvas(picture.width, picture.height).getContext('2d');
-    scratch.drawImage(picture, 0, 0);
-    const expected = scratch.getImageData(0, 0, picture.width, picture.height).data;
-    const shown = screen.getContext('2d').getImageData(0, 0, screen.width, screen.height).data;
-    let differing = 0;
-    let first = null;
-    for (let i = 0; i < expected.length; i += 4) {
-      for (let c = 0; c < 3; ++c) {
-        if (expected[i + c] === shown[i + c]) continue;
-        ++differing;
-        if (!first) {
-          const pixel = i / 4;
-          first = { x: pixel % screen.width, y: Math.floor(pixel / screen.width),
-            expected: Array.from(expected.slice(i, i + 3)), shown: Array.from(shown.slice(i, i + 3)) };
-        }
-        break;
-      }
-    }
-    return { differing, first };
-  }, png.toString('base64'));
 }
 
 // A scratch copy of the page in FOLDER, to be spoiled by a test.
@@ -108,13 +67,6 @@ async function waitForHeldFrame(page, number) {
     { timeout: 120000, polling: 50 }, number);
   const { frame, state } = await page.evaluate(() => ({ ...window.nopalum }));
   check(state === 'playing' && frame === number, `held at frame ${number}: state ${state}, frame ${frame}`);
-}
-
-async function openCard(page) {
-  await page.waitForSelector('#open:not([disabled])', { visible: true, timeout: 60000 });
-  const label = await page.$eval('#open', (button) => button.textContent.trim());
-  check(label === 'Open the card', `the button says "${label}"`);
-  await page.click('#open');
 }
 
 const cases = {
@@ -236,32 +188,7 @@ const cases = {
   },
 };
 
-async function main() {
-  const options = parseArguments(process.argv.slice(2));
-  const run = cases[options.case];
-  if (!run) {
-    console.error(`unknown case "${options.case}"; cases: ${Object.keys(cases).join(', ')}`);
-    process.exit(2);
-  }
-  if (!existsSync(kChromium)) skip(`${kChromium} is not installed (make test installs chromium)`);
+runCase(cases, kChromium, (options) => {
   const errorCase = options.case === 'missing-background-error-box';
-  for (const folder of errorCase ? [options.page, options['error-page']] : [options.page]) {
-    if (!folder) skip('no page given');
-    if (!existsSync(join(folder, 'index.html'))) skip(`no page in ${folder} (make web builds it)`);
-  }
-  const session = await openBrowser(kChromium, await serveFolder(options.page));
-  try {
-    await run({ session, options });
-    console.log(`${options.case}: passed`);
-  } catch (error) {
-    console.error(`${options.case}: FAILED: ${error.message}`);
-    process.exitCode = 1;
-  } finally {
-    await session.close();
-  }
-}
-
-main().catch((error) => {
-  console.error(error);
-  process.exit(1);
+  return errorCase ? [options.page, options['error-page']] : [options.page];
 });

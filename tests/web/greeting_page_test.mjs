@@ -159,6 +159,25 @@ const cases = {
     check(session.problems.length === 0, `console errors:\n  ${session.problems.join('\n  ')}`);
   },
 
+  // "Play" in the form plays the card with its texts at once: the address becomes their link
+  // (so that "Play again" and a reload carry them) and the page's title says who it is for.
+  async 'form-play-carries-texts'({ session }) {
+    const page = await session.open('?virtual&make');
+    const typed = { to: 'Ana', from: '', message: 'Feliz cumpleaños', headline: '' };
+    await typeGreeting(page, typed);
+    await page.click('#play-greeting');
+    await playFrames(page, 60);
+    const shown = await page.evaluate(() => ({
+      state: window.nopalum.state, error: window.nopalum.greetingError, title: document.title,
+      hash: location.hash, search: location.search, dialogOpen: document.getElementById('maker').open,
+    }));
+    check(shown.state === 'playing' && !shown.dialogOpen, `after Play: ${JSON.stringify(shown)}`);
+    check(shown.error === null, `the form's greeting was not drawn: ${shown.error}`);
+    check(shown.title === 'For Ana' && shown.search === '?virtual' &&
+      shown.hash === '#to=Ana&message=Feliz%20cumplea%C3%B1os', `after Play: ${JSON.stringify(shown)}`);
+    check(session.problems.length === 0, `console errors:\n  ${session.problems.join('\n  ')}`);
+  },
+
   // Fragments from anywhere: the title shows their name as text, nothing of them becomes markup
   // or runs, and the card plays.
   async 'hostile-links-play'({ session }) {

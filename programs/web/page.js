@@ -353,15 +353,16 @@
 
   // "For NAME" on the title and as the page's title, the name kept as text in its own direction.
   function showWhoFor() {
-    if (greeting.to === '') {
+    const who = greeting.to.trim();
+    if (who === '') {
       titleHeading.textContent = kPageTitle;
       document.title = kPageTitle;
       return;
     }
     const name = document.createElement('bdi');
-    name.textContent = greeting.to;
+    name.textContent = who;
     titleHeading.replaceChildren('For ', name);
-    document.title = `For ${greeting.to}`;
+    document.title = `For ${who}`;
   }
 
   // Said quietly under the title: the card plays all the same, with its own last picture.

@@ -42,6 +42,7 @@ const kHostileLinks = [
   { name: 'unknown keys only', fragment: '#photo=https%3A%2F%2Fexample.com%2Fa.jpg&name=Eve', to: '' },
   { name: 'an over-long name is cut', fragment: `#to=${'W'.repeat(5000)}`, to: 'W'.repeat(100) },
   { name: 'a right-to-left override in the name', fragment: '#to=%E2%80%AEevE', to: '\u202EevE' },
+  { name: 'a name of spaces only', fragment: '#to=%20%20+&from=Bo', to: '' },
 ];
 
 // A link whose texts the renderer refuses: the card plays with its own last picture, the page
@@ -119,10 +120,15 @@ const cases = {
   // greeting of the same texts played by nopalum-render.
   async 'link-round-trip'({ session, options }) {
     const form = await session.open('?virtual&make');
-    await typeGreeting(form, kTyped);
+    // All but the last key typed at once, then the last one on its own.
+    const allButLast = { ...kTyped, message: kTyped.message.slice(0, -1) };
+    await typeGreeting(form, allButLast);
+    const typing = await waitForPreviewOf(form, allButLast);
+    await form.type('#greeting-message', kTyped.message.slice(-1));
     const preview = await waitForPreviewOf(form, kTyped);
     check(preview.error === null, `the preview of ${JSON.stringify(kTyped)} says: ${preview.error}`);
-    console.log(`preview: ${preview.latencyMs.toFixed(1)} ms from the last keys to the new preview`);
+    console.log(`preview: ${preview.latencyMs.toFixed(1)} ms from a key to its preview, ` +
+      `${typing.latencyMs.toFixed(1)} ms from the oldest key of a burst to theirs`);
     await form.click('#copy-link');
     await form.waitForSelector('#greeting-link', { visible: true });
     const link = await form.$eval('#greeting-link', (field) => field.value);

@@ -149,7 +149,8 @@ PictureReport CardChecker::Picture(const CardFile& picture) {
 
 void CardChecker::CompareWithPictureUnder(PictureReport& patch) {
   const CardFile& picture = patch.picture;
-  if (!patch.decoded || picture.over.empty() || !Found(picture.over.c_str())) return;
+  const bool unkeyed = picture.kind == FileKind::Unkeyed;
+  if (!patch.decoded || !unkeyed || !Found(picture.over.c_str())) return;
   Loaded under, over;
   Load(picture.over.c_str(), under, world_->host);
   Load(picture.path.c_str(), over, world_->host);

@@ -132,6 +132,10 @@ class CardChecker {
 // The findings of a report: what the show did (errors), then the warnings of its measurements in
 // file order, leaving out those about a file whose opening stopped the show (All() fills them in).
 std::vector<Finding> FindingsOf(const CardReport& report);
+// The warnings of some pictures' and clips' measurements alone (with the sizes of the looks
+// among the pictures compared), in their order.
+std::vector<Finding> FileFindingsOf(const std::vector<PictureReport>& pictures,
+                                    const std::vector<SoundReport>& clips);
 // The description's beats with the lengths the show played them.
 std::vector<Beat> BeatsOf(const ShowPlay& play);
 

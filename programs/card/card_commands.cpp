@@ -20,6 +20,20 @@ constexpr CardCommand kCommands[] = {
      CheckCommand},
     {"new", "new DIR", "copies the default card into DIR (a new or empty folder) to start from\n",
      NewCommand},
+    {"picture", "picture DIR NAME FILE... [--fit fill|whole] [--bars RRGGBB]",
+     "makes the card file NAME (as the README's table of pictures lists it) from any\n"
+     "PNG or JPEG: a background fitted to 640 x 480 (filled and centred, or --fit whole\n"
+     "with bars of the colour --bars, black unless given); a keyed picture's soft edge\n"
+     "blended onto the scene the show draws it on; the eyes laid onto the kitchen.\n"
+     "NAME without its frame number (vd-nopalum-2ep-bla) stands for all the frames of\n"
+     "a sprite: give one picture for each, or a folder of them in name order; they\n"
+     "are brought to one size and stand on the show's ground line. The replaced files\n"
+     "are kept in DIR/.replaced/; the checker then tells what it finds in the new ones.\n",
+     PictureCommand},
+    {"restore", "restore DIR NAME",
+     "puts back the copy of NAME that a command replaced last (it keeps the current\n"
+     "one in turn, so a second restore undoes the first)\n",
+     RestoreCommand},
 };
 
 void PrintUsage(std::FILE* to) {

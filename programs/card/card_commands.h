@@ -32,6 +32,8 @@ struct CardCommand {
 
 int CheckCommand(CommandWords words);
 int NewCommand(CommandWords words);
+int PictureCommand(CommandWords words);
+int RestoreCommand(CommandWords words);
 
 extern const std::span<const CardCommand> kCardCommands;
 

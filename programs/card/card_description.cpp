@@ -121,7 +121,8 @@ BeatEnd EndNamed(const std::string& name, const Table& table, int line) {
 }
 
 std::vector<CardFile> ReadFiles(std::string_view text) {
-  const Table table("card_files.tsv", text, {"file", "kind", "look", "x", "y", "over"});
+  const Table table("card_files.tsv", text,
+                    {"file", "kind", "look", "x", "y", "over", "rest_x", "rest_y", "ground"});
   std::vector<CardFile> files;
   for (std::size_t i = 0; i < table.Rows().size(); ++i) {
     const Row& row = table.Rows()[i];
@@ -137,6 +138,15 @@ std::vector<CardFile> ReadFiles(std::string_view text) {
       file.y = Number(row[4], table, line);
     }
     file.over = ToCp1252(Text(row[5]), table, line);
+    file.rests = row[6] != "-";
+    if (file.rests) {
+      file.restX = Number(row[6], table, line);
+      file.restY = Number(row[7], table, line);
+    }
+    if (row[8] != "-") file.ground = Number(row[8], table, line);
+    if (file.placed == file.over.empty() || ((file.rests || file.ground >= 0) && !file.placed)) {
+      table.Fail(line, "needs `over`, and may have a rest and a ground, for a placed picture only");
+    }
     if (file.IsPicture() == file.look.empty()) table.Fail(line, "needs a look for a picture only");
     files.push_back(std::move(file));
   }

@@ -34,7 +34,11 @@ struct CardFile {
   std::string look;     // pictures of one look share a size; "" for a sound
   bool placed = false;  // drawn unscaled, its look's top-left corner at (x, y) at its furthest
   int x = 0, y = 0;
-  std::string over;  // the picture an unkeyed picture lies on (Windows-1252), else ""
+  std::string over;  // the background a placed picture is drawn on (Windows-1252), else ""
+  bool rests =
+      false;  // lies in most of its frames with its look's top-left corner at (restX, restY)
+  int restX = 0, restY = 0;
+  int ground = -1;  // the screen row just below a standing figure's feet when it rests, else -1
 
   // Where it lies in a card's folder, by its exact name ('/' between folders, UTF-8).
   std::filesystem::path InFolder() const;

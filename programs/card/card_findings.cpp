@@ -179,12 +179,19 @@ bool StoppedTheShow(const ShowPlay& play, const std::string& file) {
 
 }  // namespace
 
+std::vector<Finding> FileFindingsOf(const std::vector<PictureReport>& pictures,
+                                    const std::vector<SoundReport>& clips) {
+  std::vector<Finding> warnings;
+  for (const PictureReport& picture : pictures) PictureFindings(picture, warnings);
+  LookFindings(pictures, warnings);
+  for (const SoundReport& clip : clips) ClipFindings(clip, warnings);
+  return warnings;
+}
+
 std::vector<Finding> FindingsOf(const CardReport& report) {
-  std::vector<Finding> findings, warnings;
+  std::vector<Finding> findings;
   PlayFindings(report.play, findings);
-  for (const PictureReport& picture : report.pictures) PictureFindings(picture, warnings);
-  LookFindings(report.pictures, warnings);
-  for (const SoundReport& clip : report.clips) ClipFindings(clip, warnings);
+  std::vector<Finding> warnings = FileFindingsOf(report.pictures, report.clips);
   MusicFindings(report, warnings);
   for (Finding& warning : warnings) {
     if (!StoppedTheShow(report.play, warning.file)) findings.push_back(std::move(warning));

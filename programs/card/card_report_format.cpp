@@ -191,12 +191,20 @@ std::string ReportAsTable(const CardReport& report) {
   int errors = 0, warnings = 0;
   for (const Finding& finding : report.findings) {
     (finding.severity == Severity::Error ? errors : warnings) += 1;
-    const std::string file = finding.file.empty() ? "" : Utf8(finding.file) + ": ";
-    out += Format("%s: %s%s\n", SeverityName(finding.severity), file.c_str(), finding.what.c_str());
   }
+  out += FindingLines(report.findings);
   out += Format("%d error(s), %d warning(s): %s\n", errors, warnings,
                 errors > 0 ? "the show does not play the card to its end"
                            : "the show plays the card to its end");
+  return out;
+}
+
+std::string FindingLines(const std::vector<Finding>& findings) {
+  std::string out;
+  for (const Finding& finding : findings) {
+    const std::string file = finding.file.empty() ? "" : Utf8(finding.file) + ": ";
+    out += Format("%s: %s%s\n", SeverityName(finding.severity), file.c_str(), finding.what.c_str());
+  }
   return out;
 }
 

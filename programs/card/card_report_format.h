@@ -10,5 +10,7 @@ namespace nl::card {
 
 std::string ReportAsTable(const CardReport& report);
 std::string ReportAsJson(const CardReport& report);
+// One line per finding: "warning: FILE: WHAT".
+std::string FindingLines(const std::vector<Finding>& findings);
 
 }  // namespace nl::card

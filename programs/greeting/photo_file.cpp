@@ -39,7 +39,7 @@ std::string NotAFile(mode_t mode) {
 
 }  // namespace
 
-std::variant<Photo, GreetingError> LoadPhoto(const std::string& path) {
+std::variant<Photo, GreetingError> LoadPhoto(const std::string& path, std::int64_t pixelLimit) {
   using Reason = GreetingError::Reason;
   FileDescriptor file(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
   if (file.get() < 0) return PhotoError(Reason::kPhotoUnreadable, path, std::strerror(errno));
@@ -63,7 +63,7 @@ std::variant<Photo, GreetingError> LoadPhoto(const std::string& path) {
     read += static_cast<std::size_t>(got);
   }
   bytes.resize(read);
-  return DecodePhoto(bytes, path);
+  return DecodePhoto(bytes, path, pixelLimit);
 }
 
 }  // namespace nl::greeting

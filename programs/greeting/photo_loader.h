@@ -21,7 +21,9 @@ namespace nl::greeting {
 
 constexpr std::int64_t kPhotoPixelLimit = 50'000'000;
 
-std::variant<Photo, GreetingError> LoadPhoto(const std::string& path);
+// The photo in the file at `path`, refused above `pixelLimit`.
+std::variant<Photo, GreetingError> LoadPhoto(const std::string& path,
+                                             std::int64_t pixelLimit = kPhotoPixelLimit);
 
 // The photo in `bytes` (the whole file), named `name` in messages, refused above `pixelLimit`.
 std::variant<Photo, GreetingError> DecodePhoto(std::span<const std::uint8_t> bytes,

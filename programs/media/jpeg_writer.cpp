@@ -1,21 +1,22 @@
-// JPEG through libjpeg's compression interface, one scanline at a time.
+// JPEG through libjpeg's compression interface, one scanline at a time, into memory.
 #include "programs/media/jpeg_writer.h"
 
 #include <jpeglib.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace nl::media {
 
-bool WriteJpeg(const std::filesystem::path& path, int width, int height, int components,
-               const std::vector<std::uint8_t>& samples, int quality) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) return false;
+std::vector<std::uint8_t> EncodeJpeg(int width, int height, int components,
+                                     const std::vector<std::uint8_t>& samples, int quality) {
   jpeg_compress_struct cinfo;
   jpeg_error_mgr err;
   cinfo.err = jpeg_std_error(&err);
   jpeg_create_compress(&cinfo);
-  jpeg_stdio_dest(&cinfo, file);
+  unsigned char* buffer = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&cinfo, &buffer, &size);
   cinfo.image_width = static_cast<JDIMENSION>(width);
   cinfo.image_height = static_cast<JDIMENSION>(height);
   cinfo.input_components = components;
@@ -34,7 +35,18 @@ bool WriteJpeg(const std::filesystem::path& path, int width, int height, int com
   }
   jpeg_finish_compress(&cinfo);
   jpeg_destroy_compress(&cinfo);
-  return std::fclose(file) == 0;
+  std::vector<std::uint8_t> bytes(buffer, buffer + size);
+  std::free(buffer);
+  return bytes;
+}
+
+bool WriteJpeg(const std::filesystem::path& path, int width, int height, int components,
+               const std::vector<std::uint8_t>& samples, int quality) {
+  const std::vector<std::uint8_t> bytes = EncodeJpeg(width, height, components, samples, quality);
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) return false;
+  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  return std::fclose(file) == 0 && written;
 }
 
 bool WriteSolidJpeg(const std::filesystem::path& path, int width, int height, std::uint32_t rgb) {

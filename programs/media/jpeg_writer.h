@@ -2,7 +2,8 @@
 // subsampling (4:4:4), so that a decoder's output can be compared sample for sample.
 //
 // Contract: `samples` holds width * height * components bytes, top row first; components is 1
-// (grey), 3 (RGB) or 4 (CMYK). Returns false when the file cannot be opened.
+// (grey), 3 (RGB) or 4 (CMYK). WriteJpeg returns false when the file cannot be written;
+// EncodeJpeg returns the file's bytes.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +12,8 @@
 
 namespace nl::media {
 
+std::vector<std::uint8_t> EncodeJpeg(int width, int height, int components,
+                                     const std::vector<std::uint8_t>& samples, int quality = 100);
 bool WriteJpeg(const std::filesystem::path& path, int width, int height, int components,
                const std::vector<std::uint8_t>& samples, int quality = 100);
 

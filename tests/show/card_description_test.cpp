@@ -5,6 +5,7 @@
 // which clip it plays. A change to the show or to the description that the other does not follow
 // fails here.
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -145,6 +146,69 @@ TEST_F(DescribedShow, SaysHowAndWhereEachPictureIsDrawn) {
     if (!picture.placed) continue;
     EXPECT_EQ(picture.x, looks[picture.look].furthestX) << picture.utf8;
     EXPECT_EQ(picture.y, looks[picture.look].furthestY) << picture.utf8;
+  }
+}
+
+// The lowest row of a keyed PNG of the default card that holds a drawn (not magenta) pixel.
+int LowestDrawnRow(const CardFile& picture) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  const std::string path = (CardDir() / picture.InFolder()).string();
+  if (!png_image_begin_read_from_file(&image, path.c_str())) return -1;
+  image.format = PNG_FORMAT_RGB;
+  std::vector<std::uint8_t> rgb(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return -1;
+  for (int y = static_cast<int>(image.height) - 1; y >= 0; --y) {
+    for (std::size_t x = 0; x < image.width; ++x) {
+      const std::uint8_t* pixel = &rgb[(y * image.width + x) * 3];
+      if (pixel[0] != 0xFF || pixel[1] != 0 || pixel[2] != 0xFF) return y;
+    }
+  }
+  return -1;
+}
+
+// Where each placed look is drawn in the frames that draw it: the background it lies on, the
+// place it holds in most of them (more than half, or it keeps moving), and for a standing figure
+// the row under its feet there, from the default card's frames.
+TEST_F(DescribedShow, SaysWhatEachPlacedPictureLiesOnAndWhereItRests) {
+  struct Seen {
+    std::set<std::string> backgrounds;
+    std::map<std::pair<std::int64_t, std::int64_t>, int> places;
+    int frames = 0;
+  };
+  std::map<std::string, Seen> looks;
+  for (const ShownFrame& frame : show.frames) {
+    for (const Draw& draw : frame.draws) {
+      const CardFile* file = FileNamed(draw.file);
+      if (draw.stretched || file == nullptr) continue;
+      Seen& seen = looks[file->look];
+      seen.backgrounds.insert(FileNamed(frame.Background())->path);
+      ++seen.places[{draw.x, draw.y}];
+      ++seen.frames;
+    }
+  }
+  for (const CardFile& picture : Card().Pictures()) {
+    if (!picture.placed) continue;
+    SCOPED_TRACE(picture.utf8);
+    const Seen& seen = looks[picture.look];
+    EXPECT_EQ(seen.backgrounds, std::set<std::string>{picture.over});
+    const auto most =
+        std::max_element(seen.places.begin(), seen.places.end(),
+                         [](const auto& a, const auto& b) { return a.second < b.second; });
+    ASSERT_NE(most, seen.places.end());
+    const bool rests = 2 * most->second > seen.frames;
+    EXPECT_EQ(picture.rests, rests);
+    if (rests) {
+      EXPECT_EQ(picture.restX, most->first.first);
+      EXPECT_EQ(picture.restY, most->first.second);
+    }
+    if (picture.ground >= 0) {
+      int lowest = -1;
+      for (const CardFile& frame : Card().Pictures()) {
+        if (frame.look == picture.look) lowest = std::max(lowest, LowestDrawnRow(frame));
+      }
+      EXPECT_EQ(picture.ground, picture.restY + lowest + 1);
+    }
   }
 }
 

@@ -8,9 +8,9 @@
 
 #include <csignal>
 #include <fstream>
-#include <iterator>
 #include <map>
 
+#include "tests/support/card_folder_contents.h"
 #include "tests/support/scratch_folder.h"
 
 namespace {
@@ -18,26 +18,12 @@ namespace {
 namespace fs = std::filesystem;
 using nl::card::CardFileReplacement;
 using nl::card::RestoreCardFile;
-
-std::string ReadAll(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using nl::test::CardFolderContents;
+using nl::test::FileBytes;
 
 void Write(const fs::path& file, const std::string& text) {
   fs::create_directories(file.parent_path());
   std::ofstream(file, std::ios::binary) << text;
-}
-
-// Every file under `card`, with its contents, the kept copies' folder left out.
-std::map<std::string, std::string> CardFiles(const fs::path& card) {
-  std::map<std::string, std::string> files;
-  for (const auto& entry : fs::recursive_directory_iterator(card)) {
-    const std::string name = fs::relative(entry.path(), card).string();
-    if (name.starts_with(".replaced")) continue;
-    files[name] = entry.is_regular_file() ? ReadAll(entry.path()) : "<folder>";
-  }
-  return files;
 }
 
 class CardFileReplacementTest : public testing::Test {
@@ -54,34 +40,34 @@ TEST_F(CardFileReplacementTest, CommitPlacesEveryFileAndKeepsTheReplacedOnes) {
   CardFileReplacement replacement(card);
   ASSERT_EQ(replacement.Stage("Artworks/bonanniv.jpg", std::string_view("new picture")), "");
   ASSERT_EQ(replacement.Stage("greeting.txt", std::string_view("to=Ada\n")), "");
-  EXPECT_EQ(ReadAll(card / "Artworks/bonanniv.jpg"), "old picture");  // nothing before the commit
+  EXPECT_EQ(FileBytes(card / "Artworks/bonanniv.jpg"), "old picture");  // nothing before the commit
   ASSERT_EQ(replacement.Commit(), "");
 
-  EXPECT_EQ(CardFiles(card), (std::map<std::string, std::string>{
-                                 {"Artworks", "<folder>"},
-                                 {"Artworks/bonanniv.jpg", "new picture"},
-                                 {"greeting.txt", "to=Ada\n"}}));
+  EXPECT_EQ(CardFolderContents(card),
+            (std::map<std::string, std::string>{{"Artworks", "<folder>"},
+                                                {"Artworks/bonanniv.jpg", "new picture"},
+                                                {"greeting.txt", "to=Ada\n"}}));
   ASSERT_EQ(replacement.PlacedFiles().size(), 2u);
   const fs::path kept = replacement.PlacedFiles()[0].kept;
   EXPECT_EQ(kept.parent_path().parent_path().parent_path(), card / ".replaced");
-  EXPECT_EQ(ReadAll(kept), "old picture");
+  EXPECT_EQ(FileBytes(kept), "old picture");
   EXPECT_TRUE(replacement.PlacedFiles()[1].kept.empty()) << "greeting.txt was new";
 }
 
 TEST_F(CardFileReplacementTest, AReplacementNotCommittedLeavesTheCardAsItWas) {
-  const auto before = CardFiles(card);
+  const auto before = CardFolderContents(card);
   {
     CardFileReplacement replacement(card);
     ASSERT_EQ(replacement.Stage("Artworks/bonanniv.jpg", std::string_view("new")), "");
     ASSERT_EQ(replacement.Stage("Artworks/bonanniv.jpg", std::string_view("newer")), "");
   }
-  EXPECT_EQ(CardFiles(card), before);
+  EXPECT_EQ(CardFolderContents(card), before);
   EXPECT_FALSE(fs::exists(card / ".replaced"));
 }
 
 TEST_F(CardFileReplacementTest, AMoveThatFailsUndoesTheMovesBeforeIt) {
   Write(card / "greeting.txt", "old greeting");
-  const auto before = CardFiles(card);
+  const auto before = CardFolderContents(card);
   std::string problem;
   {
     CardFileReplacement replacement(card);
@@ -94,7 +80,7 @@ TEST_F(CardFileReplacementTest, AMoveThatFailsUndoesTheMovesBeforeIt) {
     problem = replacement.Commit();
   }
   EXPECT_NE(problem.find("greeting.txt"), std::string::npos) << problem;
-  EXPECT_EQ(CardFiles(card), before);
+  EXPECT_EQ(CardFolderContents(card), before);
   EXPECT_TRUE(fs::is_empty(card / ".replaced"));
 }
 
@@ -107,14 +93,15 @@ TEST_F(CardFileReplacementTest, NamesOutsideTheCardAreRefused) {
 }
 
 TEST_F(CardFileReplacementTest, AFullDiskNamesTheFileAndLeavesNoTemporaryFile) {
-  const auto before = CardFiles(card);
+  const auto before = CardFolderContents(card);
   const pid_t child = fork();
   if (child == 0) {
     std::signal(SIGXFSZ, SIG_IGN);
     const rlimit limit{4, 4};
     setrlimit(RLIMIT_FSIZE, &limit);
     CardFileReplacement replacement(card);
-    const std::string problem = replacement.Stage("Artworks/bonanniv.jpg", std::string_view("more than four"));
+    const std::string problem =
+        replacement.Stage("Artworks/bonanniv.jpg", std::string_view("more than four"));
     _exit(problem.find("Artworks/.bonanniv.jpg") != std::string::npos &&
                   problem.find("File too large") != std::string::npos
               ? 0
@@ -123,7 +110,7 @@ TEST_F(CardFileReplacementTest, AFullDiskNamesTheFileAndLeavesNoTemporaryFile) {
   int status = 0;
   waitpid(child, &status, 0);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  EXPECT_EQ(CardFiles(card), before);
+  EXPECT_EQ(CardFolderContents(card), before);
 }
 
 TEST_F(CardFileReplacementTest, RestoreBringsTheLastKeptCopyBackAndKeepsTheCurrentOne) {
@@ -133,9 +120,10 @@ TEST_F(CardFileReplacementTest, RestoreBringsTheLastKeptCopyBackAndKeepsTheCurre
     ASSERT_EQ(replacement.Commit(), "");
   }
   ASSERT_EQ(RestoreCardFile(card, "Artworks/bonanniv.jpg"), "");
-  EXPECT_EQ(ReadAll(card / "Artworks/bonanniv.jpg"), "second");
+  EXPECT_EQ(FileBytes(card / "Artworks/bonanniv.jpg"), "second");
   ASSERT_EQ(RestoreCardFile(card, "Artworks/bonanniv.jpg"), "");
-  EXPECT_EQ(ReadAll(card / "Artworks/bonanniv.jpg"), "third") << "a second restore undoes the first";
+  EXPECT_EQ(FileBytes(card / "Artworks/bonanniv.jpg"), "third")
+      << "a second restore undoes the first";
   EXPECT_NE(RestoreCardFile(card, "greeting.txt").find("no kept copy of greeting.txt"),
             std::string::npos);
 }

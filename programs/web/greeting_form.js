@@ -76,9 +76,9 @@ globalThis.NopaLumGreetingForm = (() => {
           const startedAt = firstKeyAt;
           firstKeyAt = null;
           const shown = texts();
-          const module = await previewModule();
           let result;
           try {
+            const module = await previewModule();
             await renderer.prepare(module, shown);
             result = renderer.preview(module, shown);
           } catch (error) {

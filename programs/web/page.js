@@ -323,6 +323,7 @@
   // Nothing can play: the box says why, over the title, and the button stays off.
   function failedToLoad(error) {
     openButton.disabled = true;
+    makeButton.disabled = true;
     showMessageBox('Nopa Lum!', `The card could not be loaded: ${error.message}`);
   }
 

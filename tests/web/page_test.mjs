@@ -162,7 +162,8 @@ const cases = {
     }
   },
 
-  // A card.data that is missing or cut short gives a clear message in the page, not a hang.
+  // A card.data that is missing or cut short gives a clear message in the page, not a hang, and
+  // neither the card nor the form can be opened.
   async 'broken-card-data-message'({ options }) {
     for (const broken of kBrokenCardData) {
       const folder = copyPage(options.page);
@@ -174,10 +175,11 @@ const cases = {
           await page.waitForFunction(() => window.nopalum.state === 'error', { timeout: 30000 })
             .catch(() => {});
           const box = await readErrorBox(page);
-          const openDisabled = await page.$eval('#open', (button) => button.disabled);
-          check(box.visible && box.text.includes(broken.says) && openDisabled,
+          const buttonsOff = await page.$$eval('#open, #make',
+            (buttons) => buttons.every((button) => button.disabled));
+          check(box.visible && box.text.includes(broken.says) && buttonsOff,
             `card.data ${broken.name}: the error box says ${JSON.stringify(box)} (wanted ` +
-            `"${broken.says}"), the open button is ${openDisabled ? 'off' : 'on'}`);
+            `"${broken.says}"), the buttons are ${buttonsOff ? 'off' : 'on'}`);
         } finally {
           await brokenSession.close();
         }

@@ -38,7 +38,7 @@ export CCACHE_NOHASHDIR = true
 RUN_DEPS    = cmake make g++ pkg-config \
               libsdl2-dev libjpeg62-turbo-dev libpng-dev zlib1g-dev libopenmpt-dev libmpg123-dev \
               xfonts-base libavformat-dev libavcodec-dev libswscale-dev libswresample-dev \
-              libavutil-dev libfreetype-dev libharfbuzz-dev libfribidi-dev fonts-comfortaa \
+              libavutil-dev libavfilter-dev libfreetype-dev libharfbuzz-dev libfribidi-dev fonts-comfortaa \
               fonts-noto-core
 FORMAT_DEPS = git clang-format
 TEST_DEPS   = ccache clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev \

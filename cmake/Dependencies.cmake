@@ -12,3 +12,4 @@ endif()
 include(${CMAKE_CURRENT_LIST_DIR}/Decoders.cmake)
 pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET libavformat libavcodec libswscale libswresample
                   libavutil)
+pkg_check_modules(AVFILTER REQUIRED IMPORTED_TARGET libavfilter)

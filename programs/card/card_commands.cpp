@@ -34,6 +34,13 @@ constexpr CardCommand kCommands[] = {
      "puts back the copy of NAME that a command replaced last (it keeps the current\n"
      "one in turn, so a second restore undoes the first)\n",
      RestoreCommand},
+    {"sound", "sound DIR CLIP FILE",
+     "makes any sound file (WAV, FLAC, Ogg, M4A, MP3, a video's sound) the clip CLIP\n"
+     "of the card in DIR (its name as the README lists it: happybday, 01tl-Bonjour,\n"
+     "...): silence cut at both ends, as loud as the card's voices, in the clip's form;\n"
+     "the clip it replaces is kept in DIR/.replaced/. Exit code 1: the file makes no\n"
+     "clip (no sound, too long), nothing written\n",
+     SoundCommand},
 };
 
 void PrintUsage(std::FILE* to) {

@@ -34,6 +34,7 @@ int CheckCommand(CommandWords words);
 int NewCommand(CommandWords words);
 int PictureCommand(CommandWords words);
 int RestoreCommand(CommandWords words);
+int SoundCommand(CommandWords words);
 
 extern const std::span<const CardCommand> kCardCommands;
 

@@ -120,6 +120,17 @@ BeatEnd EndNamed(const std::string& name, const Table& table, int line) {
   table.Fail(line, "has an unknown end of a beat: " + name);
 }
 
+// A clip's look is the form it is made in: "mono RATE" or "stereo RATE".
+void ReadClipForm(CardFile& clip, const Table& table, int line) {
+  const std::size_t space = clip.look.find(' ');
+  const std::string layout = clip.look.substr(0, space);
+  clip.channels = layout == "mono" ? 1 : layout == "stereo" ? 2 : 0;
+  if (clip.channels == 0 || space == std::string::npos) {
+    table.Fail(line, "needs a form \"mono RATE\" or \"stereo RATE\" for a clip");
+  }
+  clip.rate = Number(clip.look.substr(space + 1), table, line);
+}
+
 std::vector<CardFile> ReadFiles(std::string_view text) {
   const Table table("card_files.tsv", text,
                     {"file", "kind", "look", "x", "y", "over", "rest_x", "rest_y", "ground"});
@@ -147,7 +158,9 @@ std::vector<CardFile> ReadFiles(std::string_view text) {
     if (file.placed == file.over.empty() || ((file.rests || file.ground >= 0) && !file.placed)) {
       table.Fail(line, "needs `over`, and may have a rest and a ground, for a placed picture only");
     }
-    if (file.IsPicture() == file.look.empty()) table.Fail(line, "needs a look for a picture only");
+    if (file.IsPicture() && file.look.empty()) table.Fail(line, "needs a look for a picture");
+    if (file.IsClip()) ReadClipForm(file, table, line);
+    if (file.kind == FileKind::Music && !file.look.empty()) table.Fail(line, "needs no look");
     files.push_back(std::move(file));
   }
   return files;

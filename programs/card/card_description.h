@@ -31,7 +31,7 @@ struct CardFile {
   std::string path;  // as the show opens it (Windows-1252)
   std::string utf8;  // the same path in UTF-8, as the trace and people read it
   FileKind kind = FileKind::Background;
-  std::string look;     // pictures of one look share a size; "" for a sound
+  std::string look;     // pictures of one look share a size; a clip's form ("mono 22050")
   bool placed = false;  // drawn unscaled, its look's top-left corner at (x, y) at its furthest
   int x = 0, y = 0;
   std::string over;  // the background a placed picture is drawn on (Windows-1252), else ""
@@ -39,6 +39,7 @@ struct CardFile {
       false;  // lies in most of its frames with its look's top-left corner at (restX, restY)
   int restX = 0, restY = 0;
   int ground = -1;  // the screen row just below a standing figure's feet when it rests, else -1
+  int channels = 0, rate = 0;  // a clip's form, read from its look: 1 or 2, Hz; else 0
 
   // Where it lies in a card's folder, by its exact name ('/' between folders, UTF-8).
   std::filesystem::path InFolder() const;

@@ -36,6 +36,14 @@ def files_of_kind(kind):
     return [row["file"] for row in FILES if row["kind"] == kind]
 
 
+def clip_form(kind):
+    """(channels, rate in Hz) that the clips of a kind ("voice", "song") are made in, as the
+    table's look column writes it: "mono 22050"."""
+    (form,) = {row["look"] for row in FILES if row["kind"] == kind}
+    layout, rate = form.split(" ")
+    return {"mono": 1, "stereo": 2}[layout], int(rate)
+
+
 def look(name):
     """The rows of the pictures of one look, in the table's order."""
     return [row for row in FILES if row["look"] == name]

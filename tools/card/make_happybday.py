@@ -18,12 +18,13 @@ from voices import TRIM
 def main(card_dir):
     song = os.path.join(card_dir, description.on_disk(description.the_file_of_kind("song")))
     os.makedirs(os.path.dirname(song), exist_ok=True)
+    channels, rate = description.clip_form("song")
     with tempfile.TemporaryDirectory() as work:
         module = os.path.join(work, "happybday.xm")
         with open(module, "wb") as f:
             f.write(xm.write(tune_happybday.module()))
-        subprocess.run(["openmpt123", "--quiet", "--render", "--force", "--samplerate", "44100",
-                        "--channels", "2", "--no-float", "--dither", "0", "--output-type",
+        subprocess.run(["openmpt123", "--quiet", "--render", "--force", "--samplerate", str(rate),
+                        "--channels", str(channels), "--no-float", "--dither", "0", "--output-type",
                         "wav", module], check=True)
         final = os.path.join(work, "final.wav")
         subprocess.run(["sox", "-R", module + ".wav", final] + TRIM + ["norm", "-1"],

@@ -69,7 +69,8 @@ def main(card_dir):
     art = os.path.join(card_dir, "Artworks")
     os.makedirs(art, exist_ok=True)
     pictures = drawings()
-    looks = {row["look"] for row in description.FILES if row["look"] != "-"}
+    looks = {row["look"] for row in description.FILES
+             if row["kind"] in ("background", "keyed", "unkeyed")}
     assert looks == set(pictures), f"looks drawn and described differ: {looks ^ set(pictures)}"
     for name, images in pictures.items():
         rows = description.look(name)

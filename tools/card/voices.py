@@ -45,11 +45,12 @@ LINES = [
     (["tl", "rk", "bebetes"], "Nopa Lum !"),
 ]
 
-RATE = 22050
+CHANNELS, RATE = description.clip_form("voice")
 # Silence below 0.3 % of full scale at either end is cut; 40 ms of it is kept as a soft edge.
 TRIM = ["silence", "1", "0.01", "0.3%", "reverse", "silence", "1", "0.01", "0.3%", "reverse",
         "pad", "0.04", "0.04"]
-LAME = ["lame", "--quiet", "-m", "m", "-b", "64", "--resample", "22.05"]
+LAME = ["lame", "--quiet", "-m", "m" if CHANNELS == 1 else "j", "-b", "64", "--resample",
+        f"{RATE / 1000:g}"]
 
 
 def run(cmd):
@@ -62,7 +63,7 @@ def speak(speaker, text, path, settings):
     raw = path + ".raw.wav"
     run(["espeak-ng", "-v", s["voice"], "-p", str(s["pitch"]), "-s", str(s["speed"]), "-w", raw,
          text])
-    run(["sox", "-R", raw, "-r", str(RATE), "-c", "1", "-b", "16", path] + s["effects"])
+    run(["sox", "-R", raw, "-r", str(RATE), "-c", str(CHANNELS), "-b", "16", path] + s["effects"])
     os.remove(raw)
 
 

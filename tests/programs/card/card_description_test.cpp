@@ -22,7 +22,7 @@ constexpr const char* kFiles =
     "A\\man.png\tkeyed\tman\t9\t8\tA\\back.jpg\t5\t8\t40\n"
     "\n"
     "S\\ou\xc3\xa7"
-    "a.mp3\tvoice\t-\t-\t-\t-\t-\t-\t-\r\n";
+    "a.mp3\tvoice\tmono 22050\t-\t-\t-\t-\t-\t-\r\n";
 constexpr const char* kBeats =
     "beat\tends\tlength\tshows\tclip\n"
     "1\tclock\t3000\tyes\t-\n"
@@ -48,6 +48,8 @@ TEST(CardDescriptionReader, ReadsFilesAndBeats) {
   EXPECT_EQ(card.files[3].InFolder(),
             "S/ou\xc3\xa7"
             "a.mp3");
+  EXPECT_EQ(card.files[3].channels, 1);
+  EXPECT_EQ(card.files[3].rate, 22050);
   ASSERT_EQ(card.beats.size(), 2u);
   EXPECT_EQ(card.beats[0].ends, BeatEnd::Clock);
   EXPECT_EQ(card.beats[0].length, 3000);
@@ -80,7 +82,18 @@ const BadTable kBadTables[] = {
     {"picture_without_look",
      "file\tkind\tlook\tx\ty\tover\trest_x\trest_y\tground\nA\\b.png\tkeyed\t-\t1\t2\tA\\k.jpg\t-"
      "\t-\t-\n",
-     kBeats, "card_files.tsv line 2 needs a look for a picture only"},
+     kBeats, "card_files.tsv line 2 needs a look for a picture"},
+    {"clip_without_form",
+     "file\tkind\tlook\tx\ty\tover\trest_x\trest_y\tground\nS\\a.mp3\tvoice\t-\t-\t-\t-\t-\t-\t-\n",
+     kBeats, "card_files.tsv line 2 needs a form \"mono RATE\" or \"stereo RATE\" for a clip"},
+    {"clip_form_unknown",
+     "file\tkind\tlook\tx\ty\tover\trest_x\trest_y\tground\nS\\a.mp3\tsong\tquad 48000\t-\t-\t-\t-"
+     "\t-\t-\n",
+     kBeats, "card_files.tsv line 2 needs a form"},
+    {"clip_rate_not_a_number",
+     "file\tkind\tlook\tx\ty\tover\trest_x\trest_y\tground\nS\\a.mp3\tsong\tstereo fast\t-\t-\t-\t-"
+     "\t-\t-\n",
+     kBeats, "card_files.tsv line 2 has \"fast\" where a number belongs"},
     {"beyond_latin_1",
      "file\tkind\tlook\tx\ty\tover\trest_x\trest_y\tground\nS\\\xe2\x82\xac.mp3\tvoice\t-\t-\t-\t-"
      "\t-\t-\t-\n",

@@ -39,7 +39,7 @@ constexpr CardCommand kCommands[] = {
      "of the card in DIR (its name as the README lists it: happybday, 01tl-Bonjour,\n"
      "...): silence cut at both ends, as loud as the card's voices, in the clip's form;\n"
      "the clip it replaces is kept in DIR/.replaced/. Exit code 1: the file makes no\n"
-     "clip (no sound, too long), nothing written\n",
+     "clip (no sound, too long) or the clip cannot be written; the card is unchanged\n",
      SoundCommand},
 };
 

@@ -100,7 +100,7 @@ int PlaceClip(const std::filesystem::path& card, const CardFile& clip,
   EndIfInterrupted();
   if (!problem.empty()) {
     std::fprintf(stderr, "nopalum-card: %s; the card was not changed\n", problem.c_str());
-    return 3;
+    return 1;
   }
   std::printf("%s now lasts %.2f s (from %s, at %.1f LUFS, brought to %.1f LUFS).\n",
               clip.InFolder().c_str(), imported.seconds, source.c_str(), imported.loudness,

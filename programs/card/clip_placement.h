@@ -3,8 +3,9 @@
 // changed: its length, the show's new length and the checker's findings for it.
 //
 // Contract: ClipToReplace prints the message and returns null for a name that is no clip.
-// PlaceClip returns the exit code: 0 placed, 1 the sound did not make a clip (`imported.problem`,
-// said with `source`, the file or "the recording"), 3 the card could not be written; an
+// PlaceClip returns the exit code: 0 placed, 1 the card was not changed: the sound did not make a
+// clip (`imported.problem`, said with `source`, the file or "the recording") or the clip could
+// not be written; an
 // interruption noted by the watch ends the process by its signal with the card as it was.
 #pragma once
 

@@ -16,7 +16,8 @@ namespace nl::card {
 int SoundCommand(CommandWords words) {
   const SplitWords split = SplitCommandWords(words, {}, {});
   if (!split.mistake.empty()) return UsageMistake(split.mistake);
-  if (split.operands.size() != 3) return UsageMistake("sound needs a card folder, a clip and a file");
+  if (split.operands.size() != 3)
+    return UsageMistake("sound needs a card folder, a clip and a file");
   const std::string& dir = split.operands[0];
   std::error_code error;
   if (!std::filesystem::is_directory(dir, error)) return UsageMistake("not a folder: " + dir);

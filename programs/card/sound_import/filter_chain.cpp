@@ -50,9 +50,9 @@ std::string FilterChain::Open(const std::string& chain, const AVFrame& first, So
     return "a sound format the libraries do not know";
   }
   const std::string sourceArgs = "sample_rate=" + std::to_string(first.sample_rate) +
-                                 ":sample_fmt=" + sampleFormat + ":channel_layout=" +
-                                 LayoutName(first.ch_layout) + ":time_base=1/" +
-                                 std::to_string(first.sample_rate);
+                                 ":sample_fmt=" + sampleFormat +
+                                 ":channel_layout=" + LayoutName(first.ch_layout) +
+                                 ":time_base=1/" + std::to_string(first.sample_rate);
   int result = avfilter_graph_create_filter(&source_, avfilter_get_by_name("abuffer"), "in",
                                             sourceArgs.c_str(), nullptr, graph_);
   if (result >= 0) {

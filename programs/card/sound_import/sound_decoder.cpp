@@ -90,8 +90,8 @@ struct Decoding {
 std::string OpenDecoder(Decoding& decoding, OpenFile& file, int& stream) {
   auto* buffer = static_cast<std::uint8_t*>(av_malloc(kReadBufferBytes));
   if (buffer == nullptr) return "out of memory";
-  decoding.io = avio_alloc_context(buffer, kReadBufferBytes, 0, &file, ReadPacket, nullptr,
-                                   SeekFile);
+  decoding.io =
+      avio_alloc_context(buffer, kReadBufferBytes, 0, &file, ReadPacket, nullptr, SeekFile);
   decoding.format = avformat_alloc_context();
   decoding.packet = av_packet_alloc();
   decoding.frame = av_frame_alloc();
@@ -104,7 +104,8 @@ std::string OpenDecoder(Decoding& decoding, OpenFile& file, int& stream) {
   decoding.format->flags |= AVFMT_FLAG_CUSTOM_IO;
   decoding.format->io_open = RefuseOtherFiles;
   int result = avformat_open_input(&decoding.format, "", nullptr, nullptr);
-  if (result < 0) return "it is not a sound file FFmpeg's libraries know (" + AvErrorText(result) + ")";
+  if (result < 0)
+    return "it is not a sound file FFmpeg's libraries know (" + AvErrorText(result) + ")";
   result = avformat_find_stream_info(decoding.format, nullptr);
   if (result < 0) return "its streams do not read (" + AvErrorText(result) + ")";
   const AVCodec* decoder = nullptr;
@@ -113,8 +114,8 @@ std::string OpenDecoder(Decoding& decoding, OpenFile& file, int& stream) {
   if (stream < 0 || decoder == nullptr) return "no decoder for its sound";
   decoding.codec = avcodec_alloc_context3(decoder);
   if (decoding.codec == nullptr) return "out of memory";
-  result = avcodec_parameters_to_context(decoding.codec,
-                                         decoding.format->streams[stream]->codecpar);
+  result =
+      avcodec_parameters_to_context(decoding.codec, decoding.format->streams[stream]->codecpar);
   decoding.codec->thread_count = 1;
   if (result >= 0) result = avcodec_open2(decoding.codec, decoder, nullptr);
   return result < 0 ? "its sound does not decode (" + AvErrorText(result) + ")" : "";

@@ -1,5 +1,6 @@
 # The browser build (`make web`: emcmake, Debian's emscripten): only the show, the engine, the
-# picture loaders, the platform without the SDL2 host, and the web program in programs/web. No
+# picture loaders, the platform without the SDL2 host, the greeting renderer and the web program
+# in programs/web. No
 # tests, benchmarks, SDL2 or FFmpeg. The decoders are the WebAssembly builds of
 # tools/build-decoders.sh web, found by pkg-config in the prefix given as CMAKE_PREFIX_PATH.
 set(NL_TESTS OFF CACHE BOOL "" FORCE)
@@ -34,4 +35,5 @@ add_subdirectory(show)
 add_library(nl_card_description STATIC ${PROJECT_SOURCE_DIR}/programs/card/card_description.cpp)
 target_link_libraries(nl_card_description PUBLIC nl_card_tables)
 add_subdirectory(programs/common)
+add_subdirectory(programs/greeting)
 add_subdirectory(programs/web)

@@ -1,6 +1,7 @@
 #!/bin/sh
 # Builds the picture and sound decoders (zlib, libpng, libjpeg-turbo, mpg123 with libsyn123, and
-# libopenmpt) from Debian's source packages with another toolchain than the machine's -dev
+# libopenmpt), and for the browser the greeting's text libraries (FreeType, HarfBuzz, FriBidi),
+# from Debian's source packages with another toolchain than the machine's -dev
 # packages were built with, as static libraries with pkg-config files under OUT/prefix.
 #   tools/build-decoders.sh web OUT    WebAssembly, with Debian's emscripten (the browser build);
 #                                      every library is needed, a failure ends with exit code 1
@@ -9,8 +10,10 @@
 #                                      build, only with WITH_OPENMPT=1; a library that does not
 #                                      build is reported and the fuzz build keeps the system's
 # Cached: each library is built once (prefix/.built-<name>; delete it to rebuild that one), and
-# OUT/prefix/.done says that all of them are there. OUT/recipe holds what they were made from (the
-# flags, the source versions, the compiler); when that changes, they are built anew. OUT may
+# OUT/prefix/.done says that all of them are there. OUT/recipe holds what the decoders were made
+# from (the flags, the source versions, the compiler); when that changes, they are built anew. The
+# text libraries came later: each one's mark holds its own recipe, so that adding or changing one
+# builds that one alone. OUT may
 # be shared by several clones: one build at a time holds OUT/lock. Build times go to OUT/times.log.
 set -eu
 
@@ -37,7 +40,8 @@ case $TOOLCHAIN in
     JPEG_ARGS="-DCMAKE_BUILD_TYPE=Release -DHAVE_SIZE_T=1 -DSIZE_T=4"
     MPG123_ARGS="--with-cpu=generic_fpu --disable-modules --disable-largefile"
     OPENMPT_ARGS="--without-zlib"
-    LIBS="zlib libpng libjpeg libopenmpt mpg123"
+    CC_TOOL=emcc CXX_TOOL=em++ AR_TOOL=emar
+    LIBS="zlib libpng libjpeg libopenmpt mpg123 freetype harfbuzz fribidi"
     ;;
   fuzz)
     export CC=clang CXX=clang++
@@ -50,6 +54,7 @@ case $TOOLCHAIN in
     MPG123_ARGS="--with-cpu=generic --disable-components --enable-libmpg123 --enable-libsyn123
       --with-default-audio=dummy --with-audio=dummy"
     OPENMPT_ARGS=""
+    CC_TOOL=clang CXX_TOOL=clang++ AR_TOOL=ar
     LIBS="zlib libpng libjpeg mpg123"
     [ "${WITH_OPENMPT:-0}" = 1 ] && LIBS="$LIBS libopenmpt"
     ;;
@@ -60,8 +65,8 @@ case $TOOLCHAIN in
 esac
 
 srcdir() { debian_source_dir "$1"; }
-built() { [ -f "$PREFIX/.built-$1" ]; }
-mark() { touch "$PREFIX/.built-$1"; }
+built() { [ -f "$PREFIX/.built-$1" ] && [ "$(cat "$PREFIX/.built-$1")" = "$(own_recipe "$1")" ]; }
+mark() { own_recipe "$1" >"$PREFIX/.built-$1"; }
 
 # The library's own build, out of its source tree, in OUT/obj/<name>.
 build_zlib() {
@@ -118,6 +123,81 @@ build_libopenmpt() {
     $BUILD -j"$JOBS" && $BUILD install)
 }
 
+# The text libraries are built for size, with only what the greeting uses: TrueType outlines,
+# unhinted, drawn by the smooth rasteriser; OpenType shaping of TrueType fonts.
+TEXT_FLAGS="-Os"
+FREETYPE_MODULES="sfnt_module_class:FT_Module_Class tt_driver_class:FT_Driver_ClassRec
+  ft_smooth_renderer_class:FT_Renderer_Class"
+FREETYPE_SOURCES="base/ftsystem.c base/ftinit.c base/ftdebug.c base/ftbase.c base/ftglyph.c
+  base/ftstroke.c base/ftbitmap.c sfnt/sfnt.c truetype/truetype.c smooth/smooth.c"
+FREETYPE_OFF="FT_CONFIG_OPTION_USE_LZW FT_CONFIG_OPTION_USE_ZLIB FT_CONFIG_OPTION_SVG
+  FT_CONFIG_OPTION_MAC_FONTS FT_CONFIG_OPTION_GUESSING_EMBEDDED_RFORK FT_CONFIG_OPTION_INCREMENTAL
+  TT_CONFIG_OPTION_EMBEDDED_BITMAPS TT_CONFIG_OPTION_COLOR_LAYERS TT_CONFIG_OPTION_BDF
+  TT_CONFIG_OPTION_BYTECODE_INTERPRETER TT_CONFIG_OPTION_GX_VAR_SUPPORT"
+# Of HarfBuzz's own switches (hb-config.hh), those that leave shaping as it is for static
+# TrueType fonts; its old 'kern' table, fallback mark positioning and fractions stay.
+HARFBUZZ_OFF="HB_DISABLE_DEPRECATED HB_NDEBUG HB_NO_MT HB_NO_ATEXIT HB_NO_BUFFER_MESSAGE
+  HB_NO_BUFFER_SERIALIZE HB_NO_BUFFER_VERIFY HB_NO_BITMAP HB_NO_CFF HB_NO_COLOR HB_NO_DRAW
+  HB_NO_PAINT HB_NO_ERRNO HB_NO_GETENV HB_NO_HINTING HB_NO_LANGUAGE_LONG
+  HB_NO_LANGUAGE_PRIVATE_SUBTAG HB_NO_LAYOUT_FEATURE_PARAMS HB_NO_LAYOUT_COLLECT_GLYPHS HB_NO_MATH
+  HB_NO_META HB_NO_MMAP HB_NO_NAME HB_NO_OPEN HB_NO_SETLOCALE HB_NO_OT_FONT_GLYPH_NAMES HB_NO_STYLE
+  HB_NO_SUBSET_LAYOUT HB_NO_VERTICAL HB_NO_VAR HB_NO_AAT HB_NO_BORING_EXPANSION"
+TEXT_RECIPE="1 $TEXT_FLAGS | $FREETYPE_MODULES | $FREETYPE_SOURCES | $FREETYPE_OFF | $HARFBUZZ_OFF"
+
+# A pkg-config file for a library built without its own build system.
+write_pc() {
+  name=$1 version=$2 cflags=$3 libs=$4
+  mkdir -p "$PREFIX/lib/pkgconfig"
+  printf 'prefix=%s\nName: %s\nDescription: %s\nVersion: %s\nCflags: %s\nLibs: %s\n' \
+    "$PREFIX" "$name" "$name" "$version" "$cflags" "$libs" >"$PREFIX/lib/pkgconfig/$name.pc"
+}
+
+# FreeType's modules chosen the way its documentation describes for builds of its own: a module
+# list and an options header of ours ahead of its defaults, and one source file per module.
+build_freetype() {
+  src=$(srcdir freetype) obj=$OUT/obj/freetype
+  rm -rf "$obj" && mkdir -p "$obj/include/freetype/config"
+  for module in $FREETYPE_MODULES; do
+    echo "FT_USE_MODULE( ${module#*:}, ${module%%:*} )"
+  done >"$obj/include/freetype/config/ftmodule.h"
+  cp "$src/include/freetype/config/ftoption.h" "$obj/include/freetype/config/"
+  for option in $FREETYPE_OFF; do
+    sed -i "s|^#define $option\$|/* #undef $option */|" "$obj/include/freetype/config/ftoption.h"
+  done
+  for source in $FREETYPE_SOURCES; do
+    "$CC_TOOL" $CFLAGS $TEXT_FLAGS -DFT2_BUILD_LIBRARY -I"$obj/include" -I"$src/include" \
+      -c "$src/src/$source" -o "$obj/$(basename "$source" .c).o" || return 1
+  done
+  rm -f "$obj/libfreetype.a" && "$AR_TOOL" rcs "$obj/libfreetype.a" "$obj"/*.o &&
+    mkdir -p "$PREFIX/lib" "$PREFIX/include/freetype2" && cp "$obj/libfreetype.a" "$PREFIX/lib/" &&
+    cp -r "$src/include/ft2build.h" "$src/include/freetype" "$PREFIX/include/freetype2/" &&
+    cp "$obj"/include/freetype/config/*.h "$PREFIX/include/freetype2/freetype/config/" &&
+    write_pc freetype2 2.12.1 "-I$PREFIX/include/freetype2" "-L$PREFIX/lib -lfreetype"
+}
+
+# HarfBuzz as its one amalgamated source, with its own Unicode tables and no other library.
+build_harfbuzz() {
+  src=$(srcdir harfbuzz) obj=$OUT/obj/harfbuzz
+  rm -rf "$obj" && mkdir -p "$obj" "$PREFIX/include/harfbuzz" "$PREFIX/lib"
+  defines=""
+  for option in $HARFBUZZ_OFF; do defines="$defines -D$option"; done
+  # shellcheck disable=SC2086
+  "$CXX_TOOL" $CXXFLAGS $TEXT_FLAGS -fno-exceptions -fno-rtti $defines \
+    -c "$src/src/harfbuzz.cc" -o "$obj/harfbuzz.o" &&
+    rm -f "$obj/libharfbuzz.a" && "$AR_TOOL" rcs "$obj/libharfbuzz.a" "$obj/harfbuzz.o" &&
+    cp "$obj/libharfbuzz.a" "$PREFIX/lib/" && cp "$src"/src/hb*.h "$PREFIX/include/harfbuzz/" &&
+    write_pc harfbuzz 6.0.0 "-I$PREFIX/include/harfbuzz" "-L$PREFIX/lib -lharfbuzz"
+}
+
+build_fribidi() {
+  mkdir -p "$OUT/obj/fribidi"
+  # shellcheck disable=SC2086
+  (cd "$OUT/obj/fribidi" &&
+    CFLAGS="$CFLAGS $TEXT_FLAGS" $CONFIGURE "$(srcdir fribidi)configure" $HOST_ARGS \
+      --prefix="$PREFIX" --disable-shared --enable-static --disable-docs &&
+    $BUILD -C lib -j"$JOBS" && $BUILD -C lib install && $BUILD install-pkgconfigDATA)
+}
+
 # Builds one library, timing it; its output goes to OUT/<name>.log.
 build_one() {
   lib=$1
@@ -144,6 +224,16 @@ pin_of() {
     libjpeg) echo "$DEBIAN_SOURCE_JPEG" ;;
     mpg123) echo "$DEBIAN_SOURCE_MPG123" ;;
     libopenmpt) echo "$DEBIAN_SOURCE_OPENMPT" ;;
+    freetype) echo "$DEBIAN_SOURCE_FREETYPE" ;;
+    harfbuzz) echo "$DEBIAN_SOURCE_HARFBUZZ" ;;
+    fribidi) echo "$DEBIAN_SOURCE_FRIBIDI" ;;
+  esac
+}
+
+# What a text library is made from, kept in its mark; empty for the decoders (OUT/recipe).
+own_recipe() {
+  case $1 in
+    freetype | harfbuzz | fribidi) echo "$TEXT_RECIPE | $(pin_of "$1") | $CFLAGS | $COMPILER" ;;
   esac
 }
 

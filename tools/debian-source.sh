@@ -16,6 +16,9 @@ DEBIAN_SOURCE_PNG=libpng1.6=1.6.39-2+deb12u5
 DEBIAN_SOURCE_JPEG=libjpeg-turbo=1:2.1.5-2
 DEBIAN_SOURCE_MPG123=mpg123=1.31.2-1+deb12u1
 DEBIAN_SOURCE_OPENMPT=libopenmpt=0.6.9-1
+DEBIAN_SOURCE_FREETYPE=freetype=2.12.1+dfsg-5+deb12u4
+DEBIAN_SOURCE_HARFBUZZ=harfbuzz=6.0.0+dfsg-3
+DEBIAN_SOURCE_FRIBIDI=fribidi=1.0.8-2.1
 MIRROR=${MIRROR:-http://deb.debian.org/debian}
 
 apt_scratch() {

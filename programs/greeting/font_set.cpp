@@ -116,7 +116,8 @@ std::vector<std::filesystem::path> FolderList(std::string_view colonSeparated) {
   return folders;
 }
 
-std::variant<FontSet, GreetingError> FontSet::Open(std::span<const std::filesystem::path> folders) {
+std::variant<FontSet, GreetingError> FontSet::Open(std::span<const std::filesystem::path> folders,
+                                                   Fallbacks fallbacks) {
   auto faces = std::make_unique<Faces>();
   if (FT_Init_FreeType(&faces->library) != 0) {
     faces->library = nullptr;
@@ -125,7 +126,12 @@ std::variant<FontSet, GreetingError> FontSet::Open(std::span<const std::filesyst
   for (int role = 0; role < kFontRoles; ++role) {
     for (const char* file : TheCardLayout().fontFiles[role]) {
       auto face = faces->FaceOf(file, folders);
-      if (auto* error = std::get_if<GreetingError>(&face)) return std::move(*error);
+      if (auto* error = std::get_if<GreetingError>(&face)) {
+        const bool leftOut = fallbacks == Fallbacks::kThoseFound && !faces->chains[role].empty() &&
+                             error->reason == GreetingError::Reason::kFontMissing;
+        if (leftOut) continue;
+        return std::move(*error);
+      }
       faces->chains[role].push_back(std::get<const Face*>(face));
     }
   }

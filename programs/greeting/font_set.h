@@ -5,6 +5,9 @@
 // and reads it whole; a file found in none of them, or that FreeType or HarfBuzz cannot read,
 // is a GreetingError naming it. Installed, the folder is share/nopalum/fonts; a build points at
 // Debian's /usr/share/fonts/truetype/{comfortaa,noto}.
+// With Fallbacks::kThoseFound (the page, which fetches only the fonts a greeting needs), a
+// fallback face found in no folder is left out of its chain; the first face of each role is still
+// required. A character only a left-out face draws is then one no font draws.
 #pragma once
 
 #include <filesystem>
@@ -27,7 +30,9 @@ std::vector<std::filesystem::path> FolderList(std::string_view colonSeparated);
 
 class FontSet {
  public:
-  static std::variant<FontSet, GreetingError> Open(std::span<const std::filesystem::path> folders);
+  enum class Fallbacks { kAllRequired, kThoseFound };
+  static std::variant<FontSet, GreetingError> Open(std::span<const std::filesystem::path> folders,
+                                                   Fallbacks fallbacks = Fallbacks::kAllRequired);
 
   FontSet(FontSet&&) noexcept;
   FontSet& operator=(FontSet&&) noexcept;

@@ -130,6 +130,40 @@ TEST_F(FontFolderTest, FolderInPlaceOfAFontIsPassedOver) {
   EXPECT_TRUE(std::holds_alternative<FontSet>(FontSet::Open(folders)));
 }
 
+// The page's fonts folder holds only the faces its greeting needs: the display face alone draws a
+// Latin greeting exactly as the whole set does, a script whose face is absent is a character no
+// font draws, and the display face itself stays required.
+TEST_F(FontFolderTest, FallbacksThoseFoundDrawWithTheFacesPresent) {
+  std::filesystem::path comfortaa;
+  for (const auto& folder : FolderList(NL_GREETING_FONT_DIRS)) {
+    if (std::filesystem::exists(folder / "Comfortaa-Bold.ttf")) comfortaa = folder;
+  }
+  ASSERT_FALSE(comfortaa.empty());
+  const std::vector<std::filesystem::path> folders = {folder_};
+  const auto empty = FontSet::Open(folders, FontSet::Fallbacks::kThoseFound);
+  ASSERT_TRUE(std::holds_alternative<GreetingError>(empty));
+  EXPECT_EQ(std::get<GreetingError>(empty).detail, "Comfortaa-Bold.ttf");
+
+  std::filesystem::copy_file(comfortaa / "Comfortaa-Bold.ttf", folder_ / "Comfortaa-Bold.ttf");
+  const auto required = FontSet::Open(folders);
+  ASSERT_TRUE(std::holds_alternative<GreetingError>(required));
+  EXPECT_EQ(std::get<GreetingError>(required).detail, "NotoSans-Bold.ttf");
+
+  const auto partial = FontSet::Open(folders, FontSet::Fallbacks::kThoseFound);
+  ASSERT_TRUE(std::holds_alternative<FontSet>(partial)) << std::get<GreetingError>(partial).message;
+  const Greeting latin{"", "Zoë", "Bon anniversaire, ça se fête !", "Élodie"};
+  std::vector<std::uint32_t> expected, drawn;
+  ASSERT_FALSE(RenderGreeting(CardFonts(), testing::FlatBackground(), latin, expected));
+  ASSERT_FALSE(RenderGreeting(std::get<FontSet>(partial), testing::FlatBackground(), latin, drawn));
+  EXPECT_TRUE(drawn == expected);
+
+  const auto arabic = RenderGreeting(std::get<FontSet>(partial), testing::FlatBackground(),
+                                     Greeting{"", "ليلى", "", ""}, drawn);
+  ASSERT_TRUE(arabic.has_value());
+  EXPECT_EQ(arabic->reason, Reason::kUncoveredCharacter);
+  EXPECT_EQ(arabic->character, U'\u0644');
+}
+
 TEST(FolderListTest, SplitsAtColonsAndSkipsEmptyParts) {
   EXPECT_EQ(FolderList("/a::/b/c:"), (std::vector<std::filesystem::path>{"/a", "/b/c"}));
   EXPECT_TRUE(FolderList("").empty());

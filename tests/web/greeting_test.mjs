@@ -1,0 +1,235 @@
+// The greeting in the page (greeting.js over the module), in Debian's chromium: the preview equals
+// the native renderer's picture, the page fetches only the fonts a greeting needs, and the
+// renderer's messages reach the page; a broken font file gets a message naming it.
+//   node greeting_test.mjs CASE --page DIR --pixels GREETING_PIXELS --card DIR
+// Exit code 0: passed; 1: failed; 77: skipped, with the reason printed.
+import { execFileSync } from 'node:child_process';
+import {
+  copyFileSync, cpSync, existsSync, mkdtempSync, readFileSync, rmSync, truncateSync, writeFileSync,
+} from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+
+import { openBrowser, serveFolder, skip } from './page_session.mjs';
+
+const kChromium = process.env.NL_CHROMIUM || '/usr/bin/chromium';
+// A picture of the card without text, 640 x 480, to write the greetings on.
+const kBackground = 'Artworks/vd-nopalum-1erp-fond.jpg';
+const kDisplayFace = 'Comfortaa-Bold.ttf';
+// The page's FreeType is the same release as the machine's, but built for a 32-bit target, where
+// its rasteriser rounds a few glyph edge coverages one step apart: the preview may differ from the
+// native picture there, by one level, in a few pixels. Layout, shaping and placing are exact.
+const kEdgePixelsOff = { pixels: 40, by: 1 };
+
+const kGreetings = {
+  latin: { to: 'Zoë Łukasiewicz', from: 'Ærøskøbing', message: 'Joyeux anniversaire, ça se fête ! Größte Grüße.', headline: '' },
+  arabic: { to: 'ليلى', from: 'سامي', message: 'عيد ميلاد سعيد يا ليلى', headline: 'كل عام وأنت بخير' },
+  devanagari: { to: 'क्षिति', from: 'अर्जुन', message: 'जन्मदिन की हार्दिक शुभकामनाएँ', headline: '' },
+  emoji: { to: 'Zoë', from: '', message: 'Joyeux anniversaire 🎂', headline: '' },
+};
+
+function parseArguments(argv) {
+  const options = { case: argv[0] };
+  for (let i = 1; i < argv.length; i += 2) options[argv[i].replace(/^--/, '')] = argv[i + 1];
+  return options;
+}
+
+function check(condition, message) {
+  if (!condition) throw new Error(message);
+}
+
+// The native renderer's answer for TEXTS: { rgba, ms } or { error }.
+function nativeGreeting(options, texts) {
+  const folder = mkdtempSync(join(tmpdir(), 'nopalum-greeting-'));
+  try {
+    const out = join(folder, 'picture.rgba');
+    const said = execFileSync(options.pixels, [join(options.card, kBackground), out,
+      texts.headline, texts.to, texts.message, texts.from], { encoding: 'utf8' });
+    return { rgba: readFileSync(out), ms: Number(said.trim()) };
+  } catch (error) {
+    if (error.status === 3) return { error: error.stdout.trim() };
+    throw error;
+  } finally {
+    rmSync(folder, { recursive: true, force: true });
+  }
+}
+
+// A module of the page's own, with the background in its card, as window.greetingModule.
+async function makeModule(page, options) {
+  const background = readFileSync(join(options.card, kBackground)).toString('base64');
+  await page.evaluate(async (base64) => {
+    const module = await NopaLum({ noInitialRun: true, print: () => {}, printErr: console.warn });
+    module.FS.mkdirTree('/card/Greeting');
+    module.FS.writeFile('/card/Greeting/background.jpg',
+      Uint8Array.from(atob(base64), (c) => c.charCodeAt(0)));
+    window.greetingModule = module;
+  }, background);
+}
+
+// greeting.js's preview after prepare: { pixels (base64 RGBA) } or { error }.
+function pagePreview(page, texts) {
+  return page.evaluate(async (texts) => {
+    await NopaLumGreeting.prepare(window.greetingModule, texts);
+    const result = NopaLumGreeting.preview(window.greetingModule, texts);
+    if (result.error !== undefined) return { error: result.error };
+    let binary = '';
+    for (let i = 0; i < result.pixels.length; i += 0x8000) {
+      binary += String.fromCharCode(...result.pixels.subarray(i, i + 0x8000));
+    }
+    return { pixels: btoa(binary) };
+  }, texts);
+}
+
+// The number of pixels that differ, the largest difference of a channel, and the first pixel.
+function comparePixels(expected, shown) {
+  let differing = 0;
+  let largest = 0;
+  let first = null;
+  for (let i = 0; i < expected.length; i += 4) {
+    let differs = false;
+    for (let c = 0; c < 4; ++c) {
+      const difference = Math.abs(expected[i + c] - shown[i + c]);
+      largest = Math.max(largest, difference);
+      differs = differs || difference > 0;
+    }
+    if (!differs) continue;
+    ++differing;
+    first ??= { x: (i / 4) % 640, y: Math.floor(i / 4 / 640) };
+  }
+  return { differing, largest, first };
+}
+
+// The font files the page requested since the last call.
+function fontRequests(page) {
+  const requested = [];
+  page.on('request', (request) => {
+    const match = /\/fonts\/([^/?]+)$/.exec(request.url());
+    if (match) requested.push(decodeURIComponent(match[1]));
+  });
+  return () => requested.splice(0).sort();
+}
+
+// A scratch copy of the page whose display face is spoiled by CHANGE.
+function pageWithSpoiledFont(folder, change) {
+  const copy = mkdtempSync(join(tmpdir(), 'nopalum-web-page-'));
+  cpSync(folder, copy, { recursive: true });
+  change(join(copy, 'fonts', kDisplayFace));
+  return copy;
+}
+
+const kSpoiledFonts = [
+  { name: 'missing', change: (file) => rmSync(file), says: `${kDisplayFace} could not be downloaded` },
+  { name: 'not a font', change: (file) => writeFileSync(file, 'not a font at all'), says: kDisplayFace },
+  { name: 'cut short', change: (file) => truncateSync(file, 2000), says: kDisplayFace },
+];
+
+const cases = {
+  // Latin, Arabic (joined, right to left) and Devanagari (conjuncts): the page's preview is the
+  // native renderer's picture, but for a few glyph edge pixels one level apart.
+  async 'preview-equals-native'({ session, options }) {
+    const page = await session.open('');
+    await makeModule(page, options);
+    for (const name of ['latin', 'arabic', 'devanagari']) {
+      const texts = kGreetings[name];
+      const native = nativeGreeting(options, texts);
+      check(native.rgba, `${name}: the native renderer says ${native.error}`);
+      const shown = await pagePreview(page, texts);
+      check(shown.pixels, `${name}: the page says ${shown.error}`);
+      const result = comparePixels(native.rgba, Buffer.from(shown.pixels, 'base64'));
+      console.log(`${name}: ${result.differing} pixels differ, by up to ${result.largest}`);
+      check(result.differing <= kEdgePixelsOff.pixels && result.largest <= kEdgePixelsOff.by,
+        `${name}: ${result.differing} pixels differ, by up to ${result.largest}, the first at ` +
+        `${JSON.stringify(result.first)}`);
+    }
+    check(session.problems.length === 0, `console errors:\n  ${session.problems.join('\n  ')}`);
+  },
+
+  // Each step's greeting fetches only the faces it needs and has not had yet: a Latin greeting the
+  // display face alone, an Arabic one the Arabic faces, a Latin one again nothing.
+  async 'fonts-fetched-on-demand'({ session, options }) {
+    const page = await session.open('');
+    const fetched = fontRequests(page);
+    await makeModule(page, options);
+    const steps = [
+      { texts: kGreetings.latin, fetches: [kDisplayFace] },
+      { texts: kGreetings.arabic, fetches: ['NotoSansArabic-Bold.ttf', 'NotoSansArabic-Regular.ttf'] },
+      { texts: kGreetings.latin, fetches: [] },
+      { texts: { ...kGreetings.latin, to: 'Ελένη' }, fetches: [] },
+    ];
+    for (const [i, step] of steps.entries()) {
+      const needs = await page.evaluate((texts) => NopaLumGreeting.fontsFor(texts), step.texts);
+      const shown = await pagePreview(page, step.texts);
+      check(shown.pixels, `step ${i}: the page says ${shown.error} (it fetched for ${needs})`);
+      const requested = fetched();
+      check(JSON.stringify(requested) === JSON.stringify(step.fetches),
+        `step ${i}: fetched ${JSON.stringify(requested)}, not ${JSON.stringify(step.fetches)}`);
+    }
+    check(session.problems.length === 0, `console errors:\n  ${session.problems.join('\n  ')}`);
+  },
+
+  // A character no bundled font draws: the page gets the renderer's own message, which names it.
+  async 'emoji-names-the-character'({ session, options }) {
+    const page = await session.open('');
+    await makeModule(page, options);
+    const native = nativeGreeting(options, kGreetings.emoji);
+    const shown = await pagePreview(page, kGreetings.emoji);
+    check(shown.error && shown.error.includes('U+1F382'),
+      `the page says ${JSON.stringify(shown)}, with no U+1F382`);
+    check(shown.error === native.error, `the page says "${shown.error}", natively "${native.error}"`);
+  },
+
+  // The display face missing from the site, not a font, or cut short: a message naming the file,
+  // and the page goes on.
+  async 'broken-font-message'({ options }) {
+    for (const spoiled of kSpoiledFonts) {
+      const folder = pageWithSpoiledFont(options.page, spoiled.change);
+      const session = await openBrowser(kChromium, await serveFolder(folder));
+      try {
+        const page = await session.open('');
+        await makeModule(page, options);
+        const said = await page.evaluate(async (texts) => {
+          try {
+            await NopaLumGreeting.prepare(window.greetingModule, texts);
+          } catch (error) {
+            return error.message;
+          }
+          const result = NopaLumGreeting.preview(window.greetingModule, texts);
+          return result.error ?? 'a picture';
+        }, kGreetings.latin);
+        check(said.includes(spoiled.says), `${spoiled.name}: the page says "${said}", ` +
+          `not "${spoiled.says}"`);
+      } finally {
+        await session.close();
+        rmSync(folder, { recursive: true, force: true });
+      }
+    }
+  },
+};
+
+async function main() {
+  const options = parseArguments(process.argv.slice(2));
+  const run = cases[options.case];
+  if (!run) {
+    console.error(`unknown case "${options.case}"; cases: ${Object.keys(cases).join(', ')}`);
+    process.exit(2);
+  }
+  if (!existsSync(kChromium)) skip(`${kChromium} is not installed (make test installs chromium)`);
+  if (!options.page || !existsSync(join(options.page, 'greeting.js'))) {
+    skip(`no page with the greeting in ${options.page} (make web builds it)`);
+  }
+  const session = await openBrowser(kChromium, await serveFolder(options.page));
+  try {
+    await run({ session, options });
+    console.log(`${options.case}: passed`);
+  } catch (error) {
+    console.error(`${options.case}: FAILED: ${error.message}`);
+    process.exitCode = 1;
+  } finally {
+    await session.close();
+  }
+}
+
+main().catch((error) => {
+  console.error(error);
+  process.exit(1);
+});

@@ -1,7 +1,7 @@
 // The greeting in the page (greeting.js over the module), in Debian's chromium: the preview equals
 // the native renderer's picture, the page fetches only the fonts a greeting needs, and the
 // renderer's messages reach the page; a broken font file gets a message naming it.
-//   node greeting_test.mjs CASE --page DIR --pixels GREETING_PIXELS --card DIR
+//   node greeting_renderer_test.mjs CASE --page DIR --pixels GREETING_PIXELS --card DIR
 // Exit code 0: passed; 1: failed; 77: skipped, with the reason printed.
 import { execFileSync } from 'node:child_process';
 import {
@@ -10,7 +10,7 @@ import {
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 
-import { openBrowser, serveFolder, skip } from './page_session.mjs';
+import { check, openBrowser, runCase, serveFolder, skip } from './page_session.mjs';
 
 const kChromium = process.env.NL_CHROMIUM || '/usr/bin/chromium';
 // A picture of the card without text, 640 x 480, to write the greetings on.
@@ -27,16 +27,6 @@ const kGreetings = {
   devanagari: { to: 'क्षिति', from: 'अर्जुन', message: 'जन्मदिन की हार्दिक शुभकामनाएँ', headline: '' },
   emoji: { to: 'Zoë', from: '', message: 'Joyeux anniversaire 🎂', headline: '' },
 };
-
-function parseArguments(argv) {
-  const options = { case: argv[0] };
-  for (let i = 1; i < argv.length; i += 2) options[argv[i].replace(/^--/, '')] = argv[i + 1];
-  return options;
-}
-
-function check(condition, message) {
-  if (!condition) throw new Error(message);
-}
 
 // The native renderer's answer for TEXTS: { rgba, ms } or { error }.
 function nativeGreeting(options, texts) {
@@ -206,30 +196,9 @@ const cases = {
   },
 };
 
-async function main() {
-  const options = parseArguments(process.argv.slice(2));
-  const run = cases[options.case];
-  if (!run) {
-    console.error(`unknown case "${options.case}"; cases: ${Object.keys(cases).join(', ')}`);
-    process.exit(2);
+runCase(cases, kChromium, (options) => {
+  if (options.page && !existsSync(join(options.page, 'greeting.js'))) {
+    skip(`the page in ${options.page} has no greeting renderer (greeting.js)`);
   }
-  if (!existsSync(kChromium)) skip(`${kChromium} is not installed (make test installs chromium)`);
-  if (!options.page || !existsSync(join(options.page, 'greeting.js'))) {
-    skip(`no page with the greeting in ${options.page} (make web builds it)`);
-  }
-  const session = await openBrowser(kChromium, await serveFolder(options.page));
-  try {
-    await run({ session, options });
-    console.log(`${options.case}: passed`);
-  } catch (error) {
-    console.error(`${options.case}: FAILED: ${error.message}`);
-    process.exitCode = 1;
-  } finally {
-    await session.close();
-  }
-}
-
-main().catch((error) => {
-  console.error(error);
-  process.exit(1);
+  return [options.page];
 });

@@ -4,9 +4,12 @@
 // Exit code 0: passed; 1: failed; 77: skipped, with the reason printed (no chromium, no page
 // built, no puppeteer-core installed, a page without the greeting renderer).
 import { execFileSync } from 'node:child_process';
-import { cpSync, existsSync, mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
+import {
+  copyFileSync, cpSync, existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync,
+} from 'node:fs';
 import { tmpdir } from 'node:os';
-import { join } from 'node:path';
+import { dirname, join } from 'node:path';
+import { fileURLToPath } from 'node:url';
 
 import {
   check, compareCanvasWith, openCard, runCase, skip,
@@ -14,6 +17,9 @@ import {
 
 const kChromium = process.env.NL_CHROMIUM || '/usr/bin/chromium';
 const kWholeShowTimeoutMs = 240000;
+const kBackground = 'Greeting/background.jpg';  // the card's last picture without its words
+const kFinalPicture = 'Artworks/bonanniv.jpg';
+const kCardPacker = join(dirname(fileURLToPath(import.meta.url)), '../../tools/web/pack_card.py');
 
 // What the round trip types: characters the fragment must encode, a name in a script the display
 // face lacks, the card's own headline left to the placeholder.
@@ -87,9 +93,8 @@ async function typeGreeting(page, texts) {
 }
 
 // The last frame nopalum-render presents of a copy of CARD greeted by `nopalum-card greet` with
-// TEXTS; null when the card tool has no greet command or the card no text-free background.
+// TEXTS; null when the card tool has no greet command.
 function nativeFinalFrame(options, texts) {
-  if (!existsSync(join(options.card, 'Greeting', 'background.jpg'))) return null;
   const scratch = mkdtempSync(join(tmpdir(), 'nopalum-web-greeted-'));
   try {
     const card = join(scratch, 'card');
@@ -279,9 +284,27 @@ const cases = {
   },
 };
 
-runCase(cases, kChromium, (options) => {
-  if (options.page && !existsSync(join(options.page, 'greeting.js'))) {
+// The page and the card as the cases use them: where the card has no picture to write a greeting
+// on (Greeting/background.jpg), a scratch copy of both whose card has its own last picture there.
+function greetablePage(options) {
+  if (!options.page || !existsSync(join(options.page, 'index.html'))) return;
+  if (!existsSync(join(options.page, 'greeting.js'))) {
     skip(`the page in ${options.page} has no greeting renderer (greeting.js)`);
   }
+  if (existsSync(join(options.card, kBackground))) return;
+  const scratch = mkdtempSync(join(tmpdir(), 'nopalum-web-greetable-'));
+  process.on('exit', () => rmSync(scratch, { recursive: true, force: true }));
+  const card = join(scratch, 'card');
+  const page = join(scratch, 'page');
+  cpSync(options.card, card, { recursive: true });
+  mkdirSync(join(card, dirname(kBackground)), { recursive: true });
+  copyFileSync(join(card, kFinalPicture), join(card, kBackground));
+  cpSync(options.page, page, { recursive: true });
+  execFileSync('python3', [kCardPacker, card, page], { stdio: ['ignore', 'ignore', 'inherit'] });
+  Object.assign(options, { page, card });
+}
+
+runCase(cases, kChromium, (options) => {
+  greetablePage(options);
   return [options.page];
 });

@@ -142,7 +142,7 @@ MINUTES   ?= 5
 FUZZ_DEPS ?= system
 FUZZ       = build/fuzz$(if $(filter instrumented,$(FUZZ_DEPS)),-instrumented)
 FUZZ_TARGETS = fuzz_load_jpeg fuzz_load_png fuzz_audio_mp3 fuzz_audio_xm fuzz_greeting_layout \
-  fuzz_greeting_photo
+  fuzz_greeting_photo fuzz_card_picture
 FUZZ_UBSAN = $(if $(filter system,$(FUZZ_DEPS)),build/fuzz-ubsan)
 FUZZ_UBSAN_TARGETS = fuzz_audio_mp3 fuzz_audio_xm
 FUZZ_DEPS_TOOLS = dpkg-dev bzip2 xz-utils

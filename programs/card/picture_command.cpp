@@ -52,10 +52,10 @@ void Report(const std::filesystem::path& card, const PictureImport& import,
   for (const std::string& note : import.notes) std::printf("note: %s\n", note.c_str());
   for (std::size_t i = 0; i < import.files.size(); ++i) {
     const ImportedFile& file = import.files[i];
-    const std::string keeping =
-        kept[i].empty() ? ""
-                        : "; the one it replaces is kept in " +
-                              std::filesystem::relative(kept[i], card).string();
+    const std::string keeping = kept[i].empty()
+                                    ? ""
+                                    : "; the one it replaces is kept in " +
+                                          std::filesystem::relative(kept[i], card).string();
     std::printf("%s: %d x %d, from %s%s\n", file.file.InFolder().c_str(), file.width, file.height,
                 file.from.c_str(), keeping.c_str());
   }

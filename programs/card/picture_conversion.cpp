@@ -33,7 +33,8 @@ std::uint32_t MeanColour(const Picture& picture) {
   }
   const double count = std::max<double>(1, static_cast<double>(picture.pixels.size()));
   std::uint32_t mean = kOpaque;
-  for (int c = 0; c < 3; ++c) mean |= static_cast<std::uint32_t>(std::lround(sums[c] / count)) << (8 * c);
+  for (int c = 0; c < 3; ++c)
+    mean |= static_cast<std::uint32_t>(std::lround(sums[c] / count)) << (8 * c);
   return mean;
 }
 
@@ -41,20 +42,21 @@ std::uint32_t MeanColour(const Picture& picture) {
 // on the screen, else the mean colour; `fallback` when there is no scene.
 class Under {
  public:
-  Under(const Scene& scene) : scene_(scene) {
-    if (scene.screen != nullptr) mean_ = MeanColour(*scene.screen);
-  }
+  explicit Under(const Scene& scene) : scene_(scene) {}
   bool Known() const { return scene_.screen != nullptr; }
-  std::uint32_t At(int px, int py) const {
+  std::uint32_t At(int px, int py) {
     const int x = scene_.x + px, y = scene_.y + py;
     const Picture& screen = *scene_.screen;
-    if (!scene_.rests || x < 0 || y < 0 || x >= screen.width || y >= screen.height) return mean_;
+    if (!scene_.rests || x < 0 || y < 0 || x >= screen.width || y >= screen.height) {
+      if (mean_ == 0) mean_ = MeanColour(screen);
+      return mean_;
+    }
     return screen.pixels[static_cast<std::size_t>(y) * screen.width + x];
   }
 
  private:
   const Scene& scene_;
-  std::uint32_t mean_ = 0;
+  std::uint32_t mean_ = 0;  // worked out when first needed (it is opaque, so never 0)
 };
 
 // The rows and columns [left, right) x [top, bottom) that a picture's figure covers.
@@ -102,7 +104,8 @@ void Place(const Picture& picture, Picture& onto, int x, int y) {
 }
 
 Picture Blank(int width, int height, std::uint32_t pixel) {
-  return {width, height, std::vector<std::uint32_t>(static_cast<std::size_t>(width) * height, pixel)};
+  return {width, height,
+          std::vector<std::uint32_t>(static_cast<std::size_t>(width) * height, pixel)};
 }
 
 }  // namespace
@@ -116,17 +119,22 @@ Picture FitBackground(const Picture& picture, Fit fit, std::uint32_t bars) {
   } else if (fit == Fit::Fill) {
     const double scale = std::max(across, down);
     const double width = kScreenWidth / scale, height = kScreenHeight / scale;
-    screen = Resample(picture, {(picture.width - width) / 2, (picture.height - height) / 2, width, height},
+    screen = Resample(picture,
+                      {(picture.width - width) / 2, (picture.height - height) / 2, width, height},
                       kScreenWidth, kScreenHeight);
   } else {
     const double scale = std::min(across, down);
-    const int width = std::clamp(static_cast<int>(std::lround(picture.width * scale)), 1, kScreenWidth);
-    const int height = std::clamp(static_cast<int>(std::lround(picture.height * scale)), 1, kScreenHeight);
+    const int width =
+        std::clamp(static_cast<int>(std::lround(picture.width * scale)), 1, kScreenWidth);
+    const int height =
+        std::clamp(static_cast<int>(std::lround(picture.height * scale)), 1, kScreenHeight);
     const Picture scaled =
         Resample(picture, {0, 0, double(picture.width), double(picture.height)}, width, height);
     Place(scaled, screen, (kScreenWidth - width) / 2, (kScreenHeight - height) / 2);
   }
-  for (std::uint32_t& pixel : screen.pixels) pixel = Mix(pixel, bars, AlphaOf(pixel) / 255.0);
+  for (std::uint32_t& pixel : screen.pixels) {
+    if (AlphaOf(pixel) != 0xFF) pixel = Mix(pixel, bars, AlphaOf(pixel) / 255.0);
+  }
   return screen;
 }
 
@@ -138,13 +146,13 @@ std::vector<Picture> FramesOfOneSize(const std::vector<Picture>& frames, const F
     widest = std::max(widest, figure.Width());
     tallest = std::max(tallest, figure.Height());
   }
-  const int ground = standing ? std::max(1, box.height > 0 ? std::min(box.groundRow, box.height)
-                                                           : box.groundRow)
-                              : -1;
+  const int ground =
+      standing ? std::max(1, box.height > 0 ? std::min(box.groundRow, box.height) : box.groundRow)
+               : -1;
   const int roomAcross = std::max(1, box.width > 0 ? box.width : box.widest);
   const int roomDown = std::max(1, standing ? ground : box.height > 0 ? box.height : box.tallest);
-  const double scale = std::min({1.0, static_cast<double>(roomAcross) / widest,
-                                 static_cast<double>(roomDown) / tallest});
+  const double scale = std::min(
+      {1.0, static_cast<double>(roomAcross) / widest, static_cast<double>(roomDown) / tallest});
   const auto fitted = [&](int size, int room) {
     return std::clamp(static_cast<int>(std::ceil(size * scale - 1e-9)), 1, room);
   };
@@ -169,15 +177,15 @@ std::vector<Picture> FramesOfOneSize(const std::vector<Picture>& frames, const F
 }
 
 Picture KeyOnScene(const Picture& frame, const Scene& scene) {
-  const Under under(scene);
+  Under under(scene);
   Picture keyed = Blank(frame.width, frame.height, kOpaque | kKeyColour);
   for (int y = 0; y < frame.height; ++y) {
     for (int x = 0; x < frame.width; ++x) {
       const std::size_t at = static_cast<std::size_t>(y) * frame.width + x;
       const std::uint32_t pixel = frame.pixels[at];
       if (AlphaOf(pixel) < kHalfAlpha) continue;
-      std::uint32_t shown = under.Known() ? Mix(pixel, under.At(x, y), AlphaOf(pixel) / 255.0)
-                                          : kOpaque | pixel;
+      std::uint32_t shown =
+          under.Known() ? Mix(pixel, under.At(x, y), AlphaOf(pixel) / 255.0) : kOpaque | pixel;
       if ((shown & 0xFFFFFF) == kKeyColour) shown ^= 0x000100;
       keyed.pixels[at] = shown;
     }
@@ -186,7 +194,7 @@ Picture KeyOnScene(const Picture& frame, const Scene& scene) {
 }
 
 Picture PatchOnScene(const Picture& frame, const Scene& scene) {
-  const Under under(scene);
+  Under under(scene);
   Picture patch = Blank(frame.width, frame.height, kOpaque);
   for (int y = 0; y < frame.height; ++y) {
     for (int x = 0; x < frame.width; ++x) {

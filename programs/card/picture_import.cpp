@@ -84,8 +84,8 @@ std::optional<Picture> ScreenUnder(const fs::path& card, const CardFile& file) {
   if (background == nullptr) return std::nullopt;
   std::optional<Picture> screen = CardPicture(card, *background);
   if (screen && (screen->width != kScreenWidth || screen->height != kScreenHeight)) {
-    screen = Resample(*screen, {0, 0, double(screen->width), double(screen->height)},
-                      kScreenWidth, kScreenHeight);
+    screen = Resample(*screen, {0, 0, double(screen->width), double(screen->height)}, kScreenWidth,
+                      kScreenHeight);
   }
   return screen;
 }
@@ -94,9 +94,9 @@ std::string EncodedJpeg(const Picture& picture) {
   std::vector<std::uint8_t> samples;
   samples.reserve(picture.pixels.size() * 3);
   for (std::uint32_t pixel : picture.pixels) {
-    samples.insert(samples.end(), {static_cast<std::uint8_t>(pixel >> 16),
-                                   static_cast<std::uint8_t>(pixel >> 8),
-                                   static_cast<std::uint8_t>(pixel)});
+    samples.insert(samples.end(),
+                   {static_cast<std::uint8_t>(pixel >> 16), static_cast<std::uint8_t>(pixel >> 8),
+                    static_cast<std::uint8_t>(pixel)});
   }
   const std::vector<std::uint8_t> bytes =
       media::EncodeJpeg(picture.width, picture.height, 3, samples, kJpegQuality);
@@ -120,7 +120,9 @@ std::vector<Picture> Converted(const fs::path& card, const PictureRequest& reque
   const CardFile& first = request.targets.front();
   std::vector<Picture> made;
   if (first.kind == FileKind::Background) {
-    for (const Picture& picture : given) made.push_back(FitBackground(picture, request.fit, request.bars));
+    for (const Picture& picture : given) {
+      made.push_back(FitBackground(picture, request.fit, request.bars));
+    }
     return made;
   }
   const std::vector<Picture> frames = FramesOfOneSize(given, BoxOfLook(card, request.targets));

@@ -30,8 +30,8 @@ struct PictureRequest {
 
 struct ImportedFile {
   CardFile file;
-  std::string bytes;      // the whole file
-  std::string from;       // the picture it was made from
+  std::string bytes;  // the whole file
+  std::string from;   // the picture it was made from
   int width = 0, height = 0;
 };
 

@@ -80,8 +80,8 @@ std::uint32_t Unpremultiply(const float* sample) {
   const auto channel = [alpha](float value) {
     return static_cast<std::uint32_t>(std::lround(std::clamp(value / alpha, 0.0f, 255.0f)));
   };
-  return static_cast<std::uint32_t>(std::lround(std::min(alpha, 1.0f) * 255)) << 24 | channel(sample[2]) << 16 |
-         channel(sample[1]) << 8 | channel(sample[0]);
+  return static_cast<std::uint32_t>(std::lround(std::min(alpha, 1.0f) * 255)) << 24 |
+         channel(sample[2]) << 16 | channel(sample[1]) << 8 | channel(sample[0]);
 }
 
 }  // namespace
@@ -110,18 +110,20 @@ Picture Resample(const Picture& source, const Region& from, int width, int heigh
     }
   }
 
-  Picture scaled{width, height, std::vector<std::uint32_t>(static_cast<std::size_t>(width) * height)};
+  Picture scaled{width, height,
+                 std::vector<std::uint32_t>(static_cast<std::size_t>(width) * height)};
   std::vector<float> sum(rowFloats);
   for (int y = 0; y < height; ++y) {
     std::fill(sum.begin(), sum.end(), 0.0f);
     const float* weights = &down.weights[static_cast<std::size_t>(y) * down.stride];
     for (int tap = 0; tap < down.count[y]; ++tap) {
-      const float* in = &narrowed[static_cast<std::size_t>(down.first[y] - down.lowest + tap) *
-                                  rowFloats];
+      const float* in =
+          &narrowed[static_cast<std::size_t>(down.first[y] - down.lowest + tap) * rowFloats];
       for (std::size_t i = 0; i < rowFloats; ++i) sum[i] += in[i] * weights[tap];
     }
     std::uint32_t* out = &scaled.pixels[static_cast<std::size_t>(y) * width];
-    for (int x = 0; x < width; ++x) out[x] = Unpremultiply(&sum[static_cast<std::size_t>(x) * kChannels]);
+    for (int x = 0; x < width; ++x)
+      out[x] = Unpremultiply(&sum[static_cast<std::size_t>(x) * kChannels]);
   }
   return scaled;
 }

@@ -18,7 +18,8 @@ int RestoreCommand(CommandWords words) {
   const std::filesystem::path dir = split.operands[0];
   const std::string& name = split.operands[1];
   std::error_code error;
-  if (!std::filesystem::is_directory(dir, error)) return UsageMistake("not a folder: " + dir.string());
+  if (!std::filesystem::is_directory(dir, error))
+    return UsageMistake("not a folder: " + dir.string());
   const std::vector<CardFile> named = CardFilesNamed(name);
   if (named.empty()) {
     return UsageMistake("no file of the card is named " + name +

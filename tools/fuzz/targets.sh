@@ -7,5 +7,6 @@ seeds_of() {
     fuzz_audio_*) echo "$ROOT/tests/platform/audio/data" ;;
     fuzz_greeting_layout) echo "$ROOT/tests/programs/greeting/seeds" ;;
     fuzz_greeting_photo) echo "$ROOT/tests/programs/greeting/photo_seeds" ;;
+    fuzz_card_picture) echo "$ROOT/tests/programs/card/picture_seeds" ;;
   esac
 }

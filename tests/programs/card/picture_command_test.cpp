@@ -11,8 +11,8 @@
 #include <zlib.h>
 
 #include <chrono>
-#include <csignal>
 #include <cmath>
+#include <csignal>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -27,8 +27,8 @@
 #include "programs/greeting/photo_loader.h"
 #include "programs/media/jpeg_writer.h"
 #include "programs/media/png_writer.h"
-#include "tests/support/case_name.h"
 #include "tests/support/card_folder_contents.h"
+#include "tests/support/case_name.h"
 #include "tests/support/scratch_folder.h"
 
 namespace nl::test {
@@ -120,7 +120,7 @@ struct CardRun {
 };
 
 struct RunOptions {
-  rlim_t fileSizeLimit = 0;  // bytes a file may grow to (RLIMIT_FSIZE, SIGXFSZ ignored); 0: any
+  rlim_t fileSizeLimit = 0;     // bytes a file may grow to (RLIMIT_FSIZE, SIGXFSZ ignored); 0: any
   int interruptAfterCpuMs = 0;  // SIGINT once the program has used this much CPU time; 0: never
 };
 
@@ -243,7 +243,8 @@ TEST_F(PictureCommand, BlendsASoftEdgeOntoTheKitchenWhereTheVisitorStands) {
 TEST_F(PictureCommand, TurnsAPhotoUprightByItsExifOrientation) {
   // Stored 480 x 640, red on the left, blue on the right; orientation 6 shows the stored left
   // side at the top.
-  const std::string stored = JpegOf(480, 640, [](int x, int) { return x < 240 ? 0xD02020u : 0x2020D0u; });
+  const std::string stored =
+      JpegOf(480, 640, [](int x, int) { return x < 240 ? 0xD02020u : 0x2020D0u; });
   WriteAll(Given("phone.jpg"), WithOrientation(stored, 6));
   const CardRun run = Picture({"vd-nopalum-fondfrigo.jpg", Given("phone.jpg").string()});
   ASSERT_EQ(run.exitCode, 0) << run.errors;
@@ -270,8 +271,9 @@ TEST_F(PictureCommand, PadsASpritesFramesOfMixedSizesOntoTheGroundLine) {
   for (int i = 0; i < 5; ++i) {
     const std::string name = "vd-nopalum-2ep-bla0" + std::to_string(i + 1) + ".png";
     SCOPED_TRACE(name);
-    EXPECT_NE(run.out.find("Artworks/" + name + ": 100 x 150, from " + (frames / sources[i]).string()),
-              std::string::npos)
+    EXPECT_NE(
+        run.out.find("Artworks/" + name + ": 100 x 150, from " + (frames / sources[i]).string()),
+        std::string::npos)
         << run.out;
     const Photo frame = Decoded(Artwork(name));
     ASSERT_EQ(frame.width, 100);
@@ -398,7 +400,8 @@ TEST_F(PictureCommand, CtrlCInTheMiddleLeavesTheCardAsItWas) {
 
 TEST_F(PictureCommand, RestoreBringsTheReplacedFileBackAndASecondUndoesIt) {
   const std::string original = FileBytes(Artwork("bonanniv.jpg"));
-  WriteAll(Given("photo.jpg"), JpegOf(800, 600, [](int x, int) { return x < 400 ? 0xFF8000u : 0x0080FFu; }));
+  WriteAll(Given("photo.jpg"),
+           JpegOf(800, 600, [](int x, int) { return x < 400 ? 0xFF8000u : 0x0080FFu; }));
   ASSERT_EQ(Picture({"bonanniv", Given("photo.jpg").string()}).exitCode, 0);
   const std::string made = FileBytes(Artwork("bonanniv.jpg"));
   ASSERT_TRUE(made != original);
@@ -428,10 +431,14 @@ struct Mistake {
 const Mistake kMistakes[] = {
     {"unknown_name", {"vd-nopalum-nothing.png", "x.png"}, 2, "no picture of the card is named"},
     {"a_sound", {"happybday", "x.png"}, 2, "no picture of the card is named happybday"},
-    {"fit_for_a_keyed_picture", {"vd-nopalum-3ep-main.png", "x.png", "--fit", "whole"}, 2,
+    {"fit_for_a_keyed_picture",
+     {"vd-nopalum-3ep-main.png", "x.png", "--fit", "whole"},
+     2,
      "--fit and --bars are for a background"},
     {"bars_not_a_colour", {"bonanniv.jpg", "x.png", "--bars", "black"}, 2, "--bars takes a colour"},
-    {"too_many_pictures", {"bonanniv.jpg", "x.png", "x.png"}, 1,
+    {"too_many_pictures",
+     {"bonanniv.jpg", "x.png", "x.png"},
+     1,
      "Artworks\\bonanniv.jpg is one picture; 2 were given"},
 };
 

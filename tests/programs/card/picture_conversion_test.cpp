@@ -19,7 +19,8 @@ constexpr std::uint32_t kRed = 0xFFE02020, kGreen = 0xFF20C040, kBlue = 0xFF2040
 constexpr std::uint32_t kWhite = 0xFFFFFFFF, kBlack = 0xFF000000, kClear = 0;
 
 Picture Filled(int width, int height, std::uint32_t pixel) {
-  return {width, height, std::vector<std::uint32_t>(static_cast<std::size_t>(width) * height, pixel)};
+  return {width, height,
+          std::vector<std::uint32_t>(static_cast<std::size_t>(width) * height, pixel)};
 }
 
 std::uint32_t& At(Picture& picture, int x, int y) {
@@ -33,8 +34,8 @@ std::uint32_t At(const Picture& picture, int x, int y) {
 int Distance(std::uint32_t a, std::uint32_t b) {
   int worst = 0;
   for (int shift : {0, 8, 16, 24}) {
-    worst = std::max(worst, std::abs(static_cast<int>(a >> shift & 0xFF) -
-                                     static_cast<int>(b >> shift & 0xFF)));
+    worst = std::max(
+        worst, std::abs(static_cast<int>(a >> shift & 0xFF) - static_cast<int>(b >> shift & 0xFF)));
   }
   return worst;
 }
@@ -153,7 +154,8 @@ TEST(FramesOfOneSize, ScalesEveryFrameByTheFactorThatFitsTheLargest) {
   ASSERT_EQ(frames.size(), 2u);
   int figure[2] = {};
   for (int i = 0; i < 2; ++i) {
-    for (int y = 0; y < frames[i].height; ++y) figure[i] += (At(frames[i], frames[i].width / 2, y) >> 24) >= 128;
+    for (int y = 0; y < frames[i].height; ++y)
+      figure[i] += (At(frames[i], frames[i].width / 2, y) >> 24) >= 128;
   }
   EXPECT_EQ(figure[0], 50);  // a quarter of 200
   EXPECT_EQ(figure[1], 10);  // a quarter of 40, not stretched to the room
@@ -180,7 +182,8 @@ TEST(FramesOfOneSize, KeepsTheLooksSizeAndCentresAFrameThatDoesNotStand) {
 Picture NumberedScreen() {
   Picture screen = Filled(kScreenWidth, kScreenHeight, 0);
   for (int y = 0; y < kScreenHeight; ++y) {
-    for (int x = 0; x < kScreenWidth; ++x) At(screen, x, y) = 0xFF000000u | (x & 0xFF) << 8 | (y & 0xFF);
+    for (int x = 0; x < kScreenWidth; ++x)
+      At(screen, x, y) = 0xFF000000u | (x & 0xFF) << 8 | (y & 0xFF);
   }
   return screen;
 }
@@ -196,7 +199,9 @@ TEST(KeyOnScene, KeysTheClearHalfAndBlendsTheEdgeOntoTheSceneWhereItLies) {
   const std::uint32_t under = At(screen, 101, 20);
   std::uint32_t expected = 0xFF000000;
   for (int shift : {0, 8, 16}) {
-    expected |= static_cast<std::uint32_t>(std::lround((255 * 192 + (under >> shift & 0xFF) * 63) / 255.0)) << shift;
+    expected |=
+        static_cast<std::uint32_t>(std::lround((255 * 192 + (under >> shift & 0xFF) * 63) / 255.0))
+        << shift;
   }
   EXPECT_EQ(At(keyed, 1, 0), expected);
   EXPECT_EQ(At(keyed, 2, 0), 0xFFFF00FFu);
@@ -243,7 +248,12 @@ const NameCase kNames[] = {
     {"series", "vd-nopalum-2ep-bla", 5, "Artworks\\vd-nopalum-2ep-bla01.png"},
     {"series_with_dash", "vd-nopalum-1erp-", 7, "Artworks\\vd-nopalum-1erp-01.png"},
     {"series_with_a_gap", "vd-nopalum-2ep-marche", 4, "Artworks\\vd-nopalum-2ep-marche01.png"},
-    {"clip", "12rk-ou\xc3\xa7" "a", 1, "Sfx\\12rk-ou\xc3\xa7" "a.mp3"},
+    {"clip",
+     "12rk-ou\xc3\xa7"
+     "a",
+     1,
+     "Sfx\\12rk-ou\xc3\xa7"
+     "a.mp3"},
     {"not_a_file", "vd-nopalum", 0, ""},
     {"frame_not_there", "vd-nopalum-2ep-marche03", 0, ""},
     {"empty", "", 0, ""},

@@ -75,7 +75,8 @@ void BM_ImportPhotoAsBackground(benchmark::State& state) {
   request.targets = nl::card::CardFilesNamed("vd-nopalum-fondfrigo.jpg");
   request.pictures = {PhotoFile().string()};
   for (auto _ : state) {
-    const nl::card::PictureImport import = nl::card::ImportPictures(fs::temp_directory_path(), request);
+    const nl::card::PictureImport import =
+        nl::card::ImportPictures(fs::temp_directory_path(), request);
     if (!import.problem.empty()) {
       state.SkipWithError(import.problem.c_str());
       return;

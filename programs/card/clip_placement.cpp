@@ -64,7 +64,8 @@ void ReportChange(const std::filesystem::path& card, const CardFile& clip) {
 
 const CardFile* ClipToReplace(const std::string& name) {
   const std::vector<CardFile> named = CardFilesNamed(name);
-  const CardFile* clip = named.size() == 1 && named[0].IsClip() ? Card().File(named[0].path) : nullptr;
+  const CardFile* clip =
+      named.size() == 1 && named[0].IsClip() ? Card().File(named[0].path) : nullptr;
   if (clip == nullptr) {
     std::fprintf(stderr, "nopalum-card: no clip is named %s; the clips are %s\n", name.c_str(),
                  ClipNames().c_str());

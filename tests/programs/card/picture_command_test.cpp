@@ -120,19 +120,17 @@ struct CardRun {
 };
 
 struct RunOptions {
-  rlim_t fileSizeLimit = 0;     // bytes a file may grow to (RLIMIT_FSIZE, SIGXFSZ ignored); 0: any
-  int interruptAfterCpuMs = 0;  // SIGINT once the program has used this much CPU time; 0: never
+  rlim_t fileSizeLimit = 0;    // bytes a file may grow to (RLIMIT_FSIZE, SIGXFSZ ignored); 0: any
+  fs::path interruptWhenOpen;  // SIGINT once the program holds this file open; empty: never
 };
 
-// The CPU time a running process has used, in ms, from /proc.
-long CpuMs(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-  std::string field;
-  long ticks = 0;
-  for (int i = 1; i <= 15 && in >> field; ++i) {
-    if (i == 14 || i == 15) ticks += std::stol(field);
+// True when the process holds `file` open (one of its descriptors in /proc links to it).
+bool HoldsOpen(pid_t pid, const fs::path& file) {
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error)) {
+    if (fs::read_symlink(entry.path(), error) == file) return true;
   }
-  return ticks * 1000 / sysconf(_SC_CLK_TCK);
+  return false;
 }
 
 CardRun RunCard(const std::vector<std::string>& args, const fs::path& scratch,
@@ -158,13 +156,13 @@ CardRun RunCard(const std::vector<std::string>& args, const fs::path& scratch,
   int status = 0;
   rusage usage{};
   bool ended = false;
-  while (options.interruptAfterCpuMs > 0 && !ended) {
+  while (!options.interruptWhenOpen.empty() && !ended) {
     ended = wait4(child, &status, WNOHANG, &usage) == child;
-    if (!ended && CpuMs(child) >= options.interruptAfterCpuMs) {
+    if (!ended && HoldsOpen(child, options.interruptWhenOpen)) {
       kill(child, SIGINT);
       break;
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   if (!ended) wait4(child, &status, 0, &usage);
   CardRun run;
@@ -391,7 +389,7 @@ TEST_F(PictureCommand, CtrlCInTheMiddleLeavesTheCardAsItWas) {
   WriteAll(Given("photo.jpg"), JpegOf(4000, 3000, Noise));
   const auto before = CardFolderContents(card);
   RunOptions options;
-  options.interruptAfterCpuMs = 30;
+  options.interruptWhenOpen = Given("photo.jpg");  // held open while it is read and decoded
   const CardRun run = Picture({"vd-nopalum-fondfrigo.jpg", Given("photo.jpg").string()}, options);
   EXPECT_EQ(run.signal, SIGINT) << run.out << run.errors;
   EXPECT_NE(run.errors.find("interrupted; the card is as it was"), std::string::npos) << run.errors;

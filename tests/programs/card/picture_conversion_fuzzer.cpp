@@ -53,7 +53,8 @@ const Picture& Screen() {
   static const Picture screen = [] {
     Picture made{nl::card::kScreenWidth, nl::card::kScreenHeight, {}};
     for (int y = 0; y < made.height; ++y) {
-      for (int x = 0; x < made.width; ++x) made.pixels.push_back(0xFF000000u | ((x * 7919u ^ y * 104729u) & 0xFFFFFF));
+      for (int x = 0; x < made.width; ++x)
+        made.pixels.push_back(0xFF000000u | ((x * 7919u ^ y * 104729u) & 0xFFFFFF));
     }
     return made;
   }();
@@ -95,16 +96,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (what == kResample) {
     const Picture& frame = frames.front();
     const int width = std::max(1, box.width), height = std::max(1, box.height);
-    const Region from{frame.width * (box.widest % 10) / 20.0, frame.height * (box.tallest % 10) / 20.0,
-                      frame.width / 2.0, frame.height / 2.0};
+    const Region from{frame.width * (box.widest % 10) / 20.0,
+                      frame.height * (box.tallest % 10) / 20.0, frame.width / 2.0,
+                      frame.height / 2.0};
     const Picture scaled = Resample(frame, from, width, height);
     Require(scaled.width == width && scaled.height == height);
     Require(scaled.pixels.size() == static_cast<std::size_t>(width) * height);
     return 0;
   }
   if (what == kFill || what == kWhole) {
-    const Picture background =
-        FitBackground(frames.front(), what == kFill ? Fit::Fill : Fit::Whole, input.Pixel() & 0xFFFFFF);
+    const Picture background = FitBackground(frames.front(), what == kFill ? Fit::Fill : Fit::Whole,
+                                             input.Pixel() & 0xFFFFFF);
     Require(background.width == kScreenWidth && background.height == kScreenHeight);
     Require(Opaque(background));
     return 0;

@@ -4,9 +4,7 @@
 // CASE is one of the cases below. Exit code 0: passed; 1: failed; 77: skipped, with the reason
 // printed (no chromium, no page built, no puppeteer-core installed).
 import { execFileSync } from 'node:child_process';
-import {
-  copyFileSync, mkdtempSync, readdirSync, readFileSync, rmSync, truncateSync,
-} from 'node:fs';
+import { cpSync, mkdtempSync, readFileSync, rmSync, truncateSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 
@@ -43,7 +41,7 @@ function framePng(folder, number) {
 // A scratch copy of the page in FOLDER, to be spoiled by a test.
 function copyPage(folder) {
   const copy = mkdtempSync(join(tmpdir(), 'nopalum-web-page-'));
-  for (const name of readdirSync(folder)) copyFileSync(join(folder, name), join(copy, name));
+  cpSync(folder, copy, { recursive: true });
   return copy;
 }
 

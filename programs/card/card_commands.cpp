@@ -41,6 +41,11 @@ constexpr CardCommand kCommands[] = {
      "the clip it replaces is kept in DIR/.replaced/. Exit code 1: the file makes no\n"
      "clip (no sound, too long) or the clip cannot be written; the card is unchanged\n",
      SoundCommand},
+    {"record", "record DIR CLIP",
+     "records the clip CLIP from the default microphone, showing the level and the\n"
+     "time; Enter stops (or the clip's limit: 20 s for a voice, 60 s for the song).\n"
+     "Then the same steps as sound\n",
+     RecordCommand},
 };
 
 void PrintUsage(std::FILE* to) {

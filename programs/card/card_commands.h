@@ -35,6 +35,7 @@ int NewCommand(CommandWords words);
 int PictureCommand(CommandWords words);
 int RestoreCommand(CommandWords words);
 int SoundCommand(CommandWords words);
+int RecordCommand(CommandWords words);
 
 extern const std::span<const CardCommand> kCardCommands;
 

@@ -41,6 +41,7 @@ FilterChain::~FilterChain() {
 }
 
 std::string FilterChain::Open(const std::string& chain, const AVFrame& first, SoundForm out) {
+  QuietAvLog();
   graph_ = avfilter_graph_alloc();
   pulled_ = av_frame_alloc();
   if (graph_ == nullptr || pulled_ == nullptr) return "out of memory";

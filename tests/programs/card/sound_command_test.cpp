@@ -76,10 +76,11 @@ struct CardRun {
 };
 
 struct RunLimits {
-  rlim_t fileSize = 0;        // bytes a written file may reach (0: no limit)
-  rlim_t addressSpace = 0;    // bytes of memory the program may map (0: no limit)
-  int interruptAfterMs = -1;  // SIGINT after that long (-1: none)
-  std::string environment;    // NAME=VALUE for the child, or ""
+  rlim_t fileSize = 0;                   // bytes a written file may reach (0: no limit)
+  rlim_t addressSpace = 0;               // bytes of memory the program may map (0: no limit)
+  int interruptAfterMs = -1;             // SIGINT after that long (-1: none)
+  std::vector<std::string> environment;  // NAME=VALUE for the child
+  int enterAfterMs = -1;                 // a line on its input after that long (-1: none)
 };
 
 // nopalum-card with `args`, its output in the scratch folder. A file size limit makes a write
@@ -90,13 +91,17 @@ CardRun RunCard(const std::vector<std::string>& args, const ScratchFolder& scrat
   std::vector<char*> argv{const_cast<char*>(NL_CARD_PROGRAM)};
   for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);
+  // Its input stays open (and empty) while it runs, as a terminal's would.
+  int input[2];
+  if (::pipe(input) != 0) return {};
   const pid_t child = ::fork();
   if (child == 0) {
     if (std::freopen(out.c_str(), "w", stdout) == nullptr ||
         std::freopen(errors.c_str(), "w", stderr) == nullptr)
       ::_exit(126);
-    ::close(STDIN_FILENO);
-    ::open("/dev/null", O_RDONLY);
+    ::dup2(input[0], STDIN_FILENO);
+    ::close(input[0]);
+    ::close(input[1]);
     if (limits.fileSize != 0) {
       std::signal(SIGXFSZ, SIG_IGN);
       const struct rlimit size { limits.fileSize, limits.fileSize };
@@ -106,9 +111,15 @@ CardRun RunCard(const std::vector<std::string>& args, const ScratchFolder& scrat
       const struct rlimit space { limits.addressSpace, limits.addressSpace };
       ::setrlimit(RLIMIT_AS, &space);
     }
-    if (!limits.environment.empty()) ::putenv(const_cast<char*>(limits.environment.c_str()));
+    for (const std::string& setting : limits.environment)
+      ::putenv(const_cast<char*>(setting.c_str()));
     ::execv(NL_CARD_PROGRAM, argv.data());
     ::_exit(127);
+  }
+  ::close(input[0]);
+  if (limits.enterAfterMs >= 0) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(limits.enterAfterMs));
+    if (::write(input[1], "\n", 1) != 1) ADD_FAILURE() << "no Enter";
   }
   if (limits.interruptAfterMs >= 0) {
     std::this_thread::sleep_for(std::chrono::milliseconds(limits.interruptAfterMs));
@@ -116,6 +127,7 @@ CardRun RunCard(const std::vector<std::string>& args, const ScratchFolder& scrat
   }
   int status = 0;
   ::waitpid(child, &status, 0);
+  ::close(input[1]);
   CardRun run;
   run.exited = WIFEXITED(status);
   run.exitCode = run.exited ? WEXITSTATUS(status) : -1;
@@ -446,6 +458,61 @@ TEST(CardSound, AFullDiskOrAnInterruptionLeavesTheCardAsItWas) {
   const CardRun stopped =
       RunCard({"sound", card.string(), "happybday", song.string()}, scratch, ctrlC);
   EXPECT_EQ(stopped.signal, SIGINT) << stopped.out << stopped.errors;
+  ExpectTheCardAsItWas(card);
+}
+
+// The default microphone is SDL's disk driver reading a file of raw samples: recorded to the
+// clip's limit at once (no delay), its sound, cut from the silence after it, is the clip.
+TEST(CardRecord, TheMicrophonesSoundBecomesTheClip) {
+  ScratchFolder scratch;
+  const fs::path card = CopyOfTheCard(scratch);
+  const fs::path raw = MakeSound(scratch, "mic.raw", Lavfi(kVoiceLike, 3, 44100), "-f f32le -ac 1");
+  RunLimits disk;
+  disk.environment = {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILEIN=" + raw.string(),
+                      "SDL_DISKAUDIODELAY=0"};
+  const CardRun run = RunCard({"record", card.string(), "05tl-habitude"}, scratch, disk);
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  EXPECT_NE(run.out.find("Recorded 20.0 s, the longest the clip may be"), std::string::npos)
+      << run.out;
+
+  const card::CardFile clip = card::CardFilesNamed("05tl-habitude").at(0);
+  card::SoundReport report;
+  {
+    card::CardChecker checker(card);
+    report = checker.Clip(clip.path.c_str());
+  }
+  EXPECT_NEAR(report.seconds - report.leadSilence - report.tailSilence, 3.0, kFrame);
+  EXPECT_LE(report.tailSilence, card::kTailSilenceLimit);
+  EXPECT_NEAR(PrintedLength(run.out), report.seconds, kFrame) << run.out;
+  EXPECT_NEAR(MeasuredLoudness(card / clip.InFolder()), card::kClipLoudness, 1.0);
+}
+
+// Recording in real time, Enter two seconds after the start: the clip is the start of the sound,
+// cut where Enter came (how much of it depends on how fast the program started).
+TEST(CardRecord, EnterStopsTheRecording) {
+  ScratchFolder scratch;
+  const fs::path card = CopyOfTheCard(scratch);
+  const fs::path raw = MakeSound(scratch, "mic.raw", Lavfi(kVoiceLike, 5, 44100), "-f f32le -ac 1");
+  RunLimits disk;
+  disk.environment = {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILEIN=" + raw.string()};
+  disk.enterAfterMs = 2000;
+  const CardRun run = RunCard({"record", card.string(), "05tl-habitude"}, scratch, disk);
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  const double seconds = PrintedLength(run.out);
+  EXPECT_GT(seconds, 0.1) << run.out;
+  EXPECT_LT(seconds, 4.5) << run.out;
+}
+
+TEST(CardRecord, WithoutAMicrophoneSaysSoAndChangesNothing) {
+  ScratchFolder scratch;
+  const fs::path card = CopyOfTheCard(scratch);
+  RunLimits none;
+  none.environment = {"SDL_AUDIODRIVER=disk",
+                      "SDL_DISKAUDIOFILEIN=" + (scratch.Dir() / "no-such-file").string()};
+  const CardRun run = RunCard({"record", card.string(), "happybday"}, scratch, none);
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_NE(run.errors.find("no microphone to record from"), std::string::npos) << run.errors;
+  EXPECT_NE(run.errors.find("Sfx/happybday.mp3 was not changed"), std::string::npos) << run.errors;
   ExpectTheCardAsItWas(card);
 }
 

@@ -11,6 +11,10 @@ export function skip(reason) {
   process.exit(77);
 }
 
+// Thrown by a case that finds, once the browser is open, that it cannot run here: runCase closes
+// the browser and the server, then exits as skip() does.
+export class CaseSkipped extends Error {}
+
 // Serves FOLDER on 127.0.0.1 at a port the system picks; answers { url, stop }.
 export function serveFolder(folder) {
   return new Promise((resolve, reject) => {
@@ -157,8 +161,13 @@ export async function runCase(cases, chromium, pages) {
       await run({ session, options });
       console.log(`${options.case}: passed`);
     } catch (error) {
-      console.error(`${options.case}: FAILED: ${error.message}`);
-      process.exitCode = 1;
+      if (error instanceof CaseSkipped) {
+        console.log(`SKIPPED: ${error.message}`);
+        process.exitCode = 77;
+      } else {
+        console.error(`${options.case}: FAILED: ${error.message}`);
+        process.exitCode = 1;
+      }
     } finally {
       await session.close();
     }

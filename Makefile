@@ -179,7 +179,9 @@ fuzz: fuzz-build
 #   make web [CARD=DIR] [WEB_OUT=DIR]
 # The browser tests (tests/web, label e2e) need the pages, Debian's chromium, and puppeteer-core
 # from npm (tests/web/package-lock.json); npm comes with NodeSource's nodejs, else from Debian.
-WEB_DEPS   = emscripten chromium nodejs python3 cmake make pkg-config dpkg-dev bzip2 xz-utils
+# The greeting's fonts in the page's fonts/ folder are Debian's, as the native renderer's are.
+WEB_DEPS   = emscripten chromium nodejs python3 cmake make pkg-config dpkg-dev bzip2 xz-utils \
+             fonts-comfortaa fonts-noto-core
 CARD      ?= card
 WEB_OUT   ?= build/web
 WEB_BUILD  = build/web-build

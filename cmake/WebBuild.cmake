@@ -36,4 +36,8 @@ add_library(nl_card_description STATIC ${PROJECT_SOURCE_DIR}/programs/card/card_
 target_link_libraries(nl_card_description PUBLIC nl_card_tables)
 add_subdirectory(programs/common)
 add_subdirectory(programs/greeting)
+# The renderer throws nothing, so it needs none of the landing pads that emscripten makes of every
+# call that might throw (each a trip through JavaScript): without them, and optimised for size as
+# the text libraries are, it is smaller and renders faster.
+target_compile_options(nl_greeting PRIVATE -fno-exceptions -Os)
 add_subdirectory(programs/web)

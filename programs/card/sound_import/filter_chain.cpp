@@ -88,14 +88,16 @@ std::string FilterChain::Push(AVFrame* frame) {
   return result < 0 ? AvErrorText(result) : "";
 }
 
-std::string FilterChain::Drain(Sound& out) {
+std::string FilterChain::Drain(Sound* out) {
   for (;;) {
     const int result = av_buffersink_get_frame(sink_, pulled_);
     if (result == AVERROR(EAGAIN) || result == AVERROR_EOF) return "";
     if (result < 0) return AvErrorText(result);
-    const auto* samples = reinterpret_cast<const float*>(pulled_->data[0]);
-    out.samples.insert(out.samples.end(), samples,
-                       samples + std::size_t(pulled_->nb_samples) * out.form.channels);
+    if (out != nullptr) {
+      const auto* samples = reinterpret_cast<const float*>(pulled_->data[0]);
+      out->samples.insert(out->samples.end(), samples,
+                          samples + std::size_t(pulled_->nb_samples) * out->form.channels);
+    }
     if (!metadataKey_.empty()) {
       const AVDictionaryEntry* entry =
           av_dict_get(pulled_->metadata, metadataKey_.c_str(), nullptr, 0);
@@ -105,9 +107,13 @@ std::string FilterChain::Drain(Sound& out) {
   }
 }
 
-std::string FilterSound(const std::string& chain, const Sound& sound, SoundForm form, Sound& out,
+std::string FilterSound(const std::string& chain, const Sound& sound, SoundForm form, Sound* out,
                         const char* metadataKey, std::string* metadata) {
-  out.form = form;
+  if (out != nullptr) {
+    out->form = form;
+    const double frames = static_cast<double>(sound.Frames()) * form.rate / sound.form.rate;
+    out->samples.reserve(static_cast<std::size_t>(frames + kFramesPerPush) * form.channels);
+  }
   AVFrame* frame = av_frame_alloc();
   if (frame == nullptr) return "out of memory";
   frame->format = AV_SAMPLE_FMT_FLT;

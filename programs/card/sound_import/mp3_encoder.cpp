@@ -18,6 +18,10 @@ namespace nl::card {
 namespace {
 
 constexpr int kBitsPerChannel = 64000;
+// LAME's quality setting (0 best ... 9 fastest): 7, "fast, ok quality" in LAME's own words, takes
+// the encoding of a 3-minute song to well under half its time at the library's default, for a
+// difference a phone's recording played over the card's music does not show.
+constexpr int kLameQuality = 7;
 constexpr int kWriteBufferBytes = 16 * 1024;
 
 struct MemoryFile {
@@ -99,6 +103,7 @@ std::string OpenEncoder(Encoding& encoding, const SoundForm& form, MemoryFile& f
   codec.bit_rate = kBitsPerChannel * form.channels;
   codec.time_base = {1, form.rate};
   codec.thread_count = 1;
+  codec.compression_level = kLameQuality;
   result = avcodec_open2(&codec, lame, nullptr);
   if (result < 0) return "the MP3 encoder does not open (" + AvErrorText(result) + ")";
 

@@ -138,7 +138,7 @@ std::string TakeFrames(Decoding& decoding, FilterChain& chain, bool& chainOpen, 
     }
     if (problem.empty()) problem = chain.Push(decoding.frame);
     av_frame_unref(decoding.frame);
-    if (problem.empty()) problem = chain.Drain(sound);
+    if (problem.empty()) problem = chain.Drain(&sound);
     if (!problem.empty()) return problem;
   }
 }
@@ -161,6 +161,9 @@ DecodedSound DecodeSound(const std::filesystem::path& path, SoundForm form, doub
   bool chainOpen = false;
   std::string& problem = decoded.problem;
   const double capFrames = capSeconds * form.rate;
+  // Room for the longest sound kept, taken up only as it is written.
+  decoded.sound.samples.reserve(static_cast<std::size_t>(capFrames + kReadBufferBytes) *
+                                form.channels);
   while (problem.empty()) {
     const int read = av_read_frame(decoding.format, decoding.packet);
     if (read == AVERROR_EOF) break;
@@ -180,7 +183,7 @@ DecodedSound DecodeSound(const std::filesystem::path& path, SoundForm form, doub
     avcodec_send_packet(decoding.codec, nullptr);
     problem = TakeFrames(decoding, chain, chainOpen, form, decoded.sound);
     if (problem.empty() && chainOpen) problem = chain.Push(nullptr);
-    if (problem.empty() && chainOpen) problem = chain.Drain(decoded.sound);
+    if (problem.empty() && chainOpen) problem = chain.Drain(&decoded.sound);
   }
   if (problem.empty() && decoded.sound.samples.empty()) problem = "it holds no sound";
   if (!problem.empty()) decoded.sound.samples.clear();

@@ -21,10 +21,9 @@ constexpr double kSilenceAllowance = 30;
 
 // Integrated loudness (LUFS) by libavfilter's EBU R128 meter; -70 for silence.
 std::string MeasureLoudness(const Sound& sound, double& loudness) {
-  Sound passed;
   std::string value;
   std::string problem =
-      FilterSound("ebur128=metadata=1", sound, sound.form, passed, "lavfi.r128.I", &value);
+      FilterSound("ebur128=metadata=1", sound, sound.form, nullptr, "lavfi.r128.I", &value);
   if (problem.empty() && value.empty()) problem = "its loudness could not be measured";
   loudness = value.empty() ? -70 : std::strtod(value.c_str(), nullptr);
   return problem;
@@ -36,7 +35,7 @@ std::string MatchLoudness(Sound& sound, double loudness) {
                 "volume=%.2fdB:precision=float,alimiter=limit=%.3f:level=0:latency=1",
                 kClipLoudness - loudness, kClipCeiling);
   Sound matched;
-  std::string problem = FilterSound(chain, sound, sound.form, matched);
+  std::string problem = FilterSound(chain, sound, sound.form, &matched);
   if (problem.empty()) sound = std::move(matched);
   return problem;
 }
@@ -56,7 +55,7 @@ ImportedSound ImportSound(const std::filesystem::path& file, SoundForm form, dou
 ImportedSound ImportRecording(const Sound& recording, SoundForm form, double limitSeconds) {
   Sound sound;
   ImportedSound imported;
-  imported.problem = FilterSound("aresample", recording, form, sound);
+  imported.problem = FilterSound("aresample", recording, form, &sound);
   if (!imported.problem.empty()) return imported;
   return ClipFromSound(std::move(sound), false, limitSeconds);
 }

@@ -72,12 +72,12 @@ struct CardRun {
   bool exited = false;
   int exitCode = -1;
   int signal = 0;
+  long maxResidentKb = 0;  // the most memory it held at once
   std::string out, errors;
 };
 
 struct RunLimits {
   rlim_t fileSize = 0;                   // bytes a written file may reach (0: no limit)
-  rlim_t addressSpace = 0;               // bytes of memory the program may map (0: no limit)
   int interruptAfterMs = -1;             // SIGINT after that long (-1: none)
   std::vector<std::string> environment;  // NAME=VALUE for the child
   int enterAfterMs = -1;                 // a line on its input after that long (-1: none)
@@ -107,10 +107,6 @@ CardRun RunCard(const std::vector<std::string>& args, const ScratchFolder& scrat
       const struct rlimit size { limits.fileSize, limits.fileSize };
       ::setrlimit(RLIMIT_FSIZE, &size);
     }
-    if (limits.addressSpace != 0) {
-      const struct rlimit space { limits.addressSpace, limits.addressSpace };
-      ::setrlimit(RLIMIT_AS, &space);
-    }
     for (const std::string& setting : limits.environment)
       ::putenv(const_cast<char*>(setting.c_str()));
     ::execv(NL_CARD_PROGRAM, argv.data());
@@ -126,9 +122,11 @@ CardRun RunCard(const std::vector<std::string>& args, const ScratchFolder& scrat
     ::kill(child, SIGINT);
   }
   int status = 0;
-  ::waitpid(child, &status, 0);
+  struct rusage usage {};
+  ::wait4(child, &status, 0, &usage);
   ::close(input[1]);
   CardRun run;
+  run.maxResidentKb = usage.ru_maxrss;
   run.exited = WIFEXITED(status);
   run.exitCode = run.exited ? WEXITSTATUS(status) : -1;
   run.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
@@ -303,6 +301,7 @@ enum class Make {
   Silence,
   VideoWithoutSound,
   TooLongVoice,
+  TwoHours,
   TooLongSong
 };
 
@@ -374,6 +373,9 @@ fs::path MakeBadSound(Make make, const ScratchFolder& scratch) {
       return MakeSound(scratch, "video.mp4", "-f lavfi -i color=c=red:s=64x48:d=1", "-c:v mpeg4");
     case Make::TooLongVoice:
       return MakeSound(scratch, "long.flac", Lavfi(kVoiceLike, 25, 22050), "-c:a flac");
+    case Make::TwoHours:  // a second of tone, then silence: 1.4 MB of FLAC, 635 MB decoded
+      return MakeSound(scratch, "long.flac",
+                       Lavfi("if(lt(t\\,1)\\,0.5*sin(2*PI*440*t)\\,0)", 7200, 8000), "-c:a flac");
     case Make::TooLongSong:
       return MakeSound(scratch, "long.ogg", Lavfi(kVoiceLike, 200, 44100), "-c:a libopus");
   }
@@ -392,33 +394,25 @@ const BadSound kBadSounds[] = {
     {"video_without_sound", Make::VideoWithoutSound, "01tl-Bonjour", "no sound"},
     {"voice_of_25_seconds", Make::TooLongVoice, "07tl-aaaaah",
      "ends, 25.0 s; a voice can last at most 20 s"},
+    {"two_hours_in_a_small_file", Make::TwoHours, "01tl-Bonjour", "lasts more than 50.0 s"},
     {"song_of_200_seconds", Make::TooLongSong, "happybday",
      "more than 90.0 s; the song can last at most 60 s"},
 };
 
-// The address space a run may take; none under the address sanitizer, which maps terabytes.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr rlim_t kBoundedMemory = 0;
-#else
-constexpr rlim_t kBoundedMemory = rlim_t{1} << 30;
-#endif
-
 class BadSoundFile : public testing::TestWithParam<BadSound> {};
 
-// Each is named with what is wrong with it; nothing is written, and the memory stays bounded
-// (the program runs with 1 GiB of address space, far less than the hours a header may claim).
+// Each is named with what is wrong with it; nothing is written, and the memory stays bounded (a
+// few hundred megabytes at most, far less than the hours a header may claim would take).
 TEST_P(BadSoundFile, IsNamedAndLeavesTheCardAsItWas) {
   ScratchFolder scratch;
   const fs::path card = CopyOfTheCard(scratch);
   const fs::path input = MakeBadSound(GetParam().make, scratch);
-  RunLimits bounded;
-  bounded.addressSpace = kBoundedMemory;
-  const CardRun run =
-      RunCard({"sound", card.string(), GetParam().clip, input.string()}, scratch, bounded);
+  const CardRun run = RunCard({"sound", card.string(), GetParam().clip, input.string()}, scratch);
   EXPECT_EQ(run.exitCode, 1) << run.errors;
   EXPECT_NE(run.errors.find(input.string() + ": "), std::string::npos) << run.errors;
   EXPECT_NE(run.errors.find(GetParam().says), std::string::npos) << run.errors;
   EXPECT_EQ(run.out, "");
+  EXPECT_LT(run.maxResidentKb, 300 * 1024) << "memory bounded";
   ExpectTheCardAsItWas(card);
 }
 

@@ -31,8 +31,9 @@ constexpr CardCommand kCommands[] = {
      "are kept in DIR/.replaced/; the checker then tells what it finds in the new ones.\n",
      PictureCommand},
     {"restore", "restore DIR NAME",
-     "puts back the copy of NAME that a command replaced last (it keeps the current\n"
-     "one in turn, so a second restore undoes the first)\n",
+     "puts back the copy of NAME (a picture or a clip, named as for picture and sound)\n"
+     "that a command replaced last; it keeps the current one in turn, so a second\n"
+     "restore undoes the first\n",
      RestoreCommand},
     {"sound", "sound DIR CLIP FILE",
      "makes any sound file (WAV, FLAC, Ogg, M4A, MP3, a video's sound) the clip CLIP\n"

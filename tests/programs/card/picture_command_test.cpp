@@ -419,6 +419,26 @@ TEST_F(PictureCommand, RestoreBringsTheReplacedFileBackAndASecondUndoesIt) {
       << nothingKept.errors;
 }
 
+TEST_F(PictureCommand, RestoreOfASpriteBringsBackEveryFrameItsPictureReplaced) {
+  std::map<std::string, std::string> original;
+  for (int i = 1; i <= 5; ++i) {
+    const std::string name = "vd-nopalum-2ep-bla0" + std::to_string(i) + ".png";
+    original[name] = FileBytes(Artwork(name));
+  }
+  WriteRgbaPng(Given("talk.png"), 50, 80, SoftDisc(25, 40, 20, 0x30A030));
+  ASSERT_EQ(Picture({"vd-nopalum-2ep-bla", Given("talk.png").string()}).exitCode, 0);
+  EXPECT_TRUE(FileBytes(Artwork("vd-nopalum-2ep-bla03.png")) !=
+              original["vd-nopalum-2ep-bla03.png"]);
+
+  const CardRun restore = RunCard({"restore", card.string(), "vd-nopalum-2ep-bla"}, scratch.Dir());
+  ASSERT_EQ(restore.exitCode, 0) << restore.errors;
+  for (const auto& [name, bytes] : original) {
+    EXPECT_NE(restore.out.find("Artworks/" + name + ": brought back"), std::string::npos)
+        << restore.out;
+    EXPECT_TRUE(FileBytes(Artwork(name)) == bytes) << name;
+  }
+}
+
 struct Mistake {
   const char* name;
   std::vector<std::string> words;  // after "picture CARD"

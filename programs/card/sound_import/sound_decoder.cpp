@@ -126,7 +126,10 @@ std::string TakeFrames(Decoding& decoding, FilterChain& chain, bool& chainOpen, 
                        Sound& sound) {
   for (;;) {
     const int result = avcodec_receive_frame(decoding.codec, decoding.frame);
-    if (result == AVERROR(EAGAIN) || result == AVERROR_EOF) return "";
+    // A damaged packet (a file cut in the middle of a sample) is passed over, as players do.
+    if (result == AVERROR(EAGAIN) || result == AVERROR_EOF || result == AVERROR_INVALIDDATA) {
+      return "";
+    }
     if (result < 0) return "its sound does not decode (" + AvErrorText(result) + ")";
     std::string problem;
     if (decoding.frame->sample_rate < kLowestRate) {
@@ -169,8 +172,7 @@ DecodedSound DecodeSound(const std::filesystem::path& path, SoundForm form, doub
     if (read == AVERROR_EOF) break;
     if (read < 0) break;  // a file cut short or damaged further on: keep what decoded
     if (decoding.packet->stream_index == stream) {
-      // A damaged packet is passed over, as players do.
-      avcodec_send_packet(decoding.codec, decoding.packet);
+      avcodec_send_packet(decoding.codec, decoding.packet);  // its failure shows in the frames
       problem = TakeFrames(decoding, chain, chainOpen, form, decoded.sound);
     }
     av_packet_unref(decoding.packet);

@@ -24,7 +24,8 @@ std::string MeasureLoudness(const Sound& sound, double& loudness) {
   std::string value;
   std::string problem =
       FilterSound("ebur128=metadata=1", sound, sound.form, nullptr, "lavfi.r128.I", &value);
-  if (problem.empty() && value.empty()) problem = "its loudness could not be measured";
+  // The meter gives its first value after a tenth of a second of sound.
+  if (problem.empty() && value.empty()) problem = "it holds too little sound (under 0.1 s)";
   loudness = value.empty() ? -70 : std::strtod(value.c_str(), nullptr);
   return problem;
 }

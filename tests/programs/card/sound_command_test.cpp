@@ -302,6 +302,7 @@ enum class Make {
   VideoWithoutSound,
   TooLongVoice,
   TwoHours,
+  TooShort,
   TooLongSong
 };
 
@@ -376,6 +377,8 @@ fs::path MakeBadSound(Make make, const ScratchFolder& scratch) {
     case Make::TwoHours:  // a second of tone, then silence: 1.4 MB of FLAC, 635 MB decoded
       return MakeSound(scratch, "long.flac",
                        Lavfi("if(lt(t\\,1)\\,0.5*sin(2*PI*440*t)\\,0)", 7200, 8000), "-c:a flac");
+    case Make::TooShort:
+      return MakeSound(scratch, "click.wav", Lavfi("0.5*sin(2*PI*440*t)", 0.05, 22050));
     case Make::TooLongSong:
       return MakeSound(scratch, "long.ogg", Lavfi(kVoiceLike, 200, 44100), "-c:a libopus");
   }
@@ -394,6 +397,7 @@ const BadSound kBadSounds[] = {
     {"video_without_sound", Make::VideoWithoutSound, "01tl-Bonjour", "no sound"},
     {"voice_of_25_seconds", Make::TooLongVoice, "07tl-aaaaah",
      "ends, 25.0 s; a voice can last at most 20 s"},
+    {"a_twentieth_of_a_second", Make::TooShort, "17nopalum", "too little sound"},
     {"two_hours_in_a_small_file", Make::TwoHours, "01tl-Bonjour", "lasts more than 50.0 s"},
     {"song_of_200_seconds", Make::TooLongSong, "happybday",
      "more than 90.0 s; the song can last at most 60 s"},
@@ -417,6 +421,19 @@ TEST_P(BadSoundFile, IsNamedAndLeavesTheCardAsItWas) {
 }
 
 INSTANTIATE_TEST_SUITE_P(CardSound, BadSoundFile, testing::ValuesIn(kBadSounds), CaseName{});
+
+// A WAV cut in the middle of a sample frame: the sound before the cut becomes the clip.
+TEST(CardSound, AWavCutShortGivesTheSoundItHolds) {
+  ScratchFolder scratch;
+  const fs::path card = CopyOfTheCard(scratch);
+  const fs::path whole =
+      MakeSound(scratch, "whole.wav", Lavfi(kStereoVoice, 3, 44100), "-c:a pcm_s16le -bitexact");
+  const fs::path cut = scratch.Dir() / "cut.wav";
+  WriteBytes(cut, ReadAll(whole).substr(0, 44 + 44100 * 4 * 3 / 2 + 2));  // 1.5 s and half a frame
+  const CardRun run = RunCard({"sound", card.string(), "16tl-Bonjour2", cut.string()}, scratch);
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  EXPECT_NEAR(PrintedLength(run.out), 1.5, kFrame) << run.out;
+}
 
 TEST(CardSound, AnUnknownClipIsAMistakeThatListsTheClips) {
   ScratchFolder scratch;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/error.h"
+#include "image/jpeg_quiet_errors.h"
 #include "image/loaders.h"
 #include "platform/gdi/gdi.h"
 #include "platform/runtime/runtime.h"
@@ -108,7 +109,7 @@ unsigned char* DecodeJPG(const char* path, DWORD* width, DWORD* height) {
 
   jpeg_decompress_struct cinfo;
   JPGErrorRecord errorRecord;
-  cinfo.err = jpeg_std_error(&errorRecord.mgr);
+  cinfo.err = JPGQuietErrors(&errorRecord.mgr);
   errorRecord.mgr.error_exit = JPGErrorExit;
   unsigned char* volatile pixels = nullptr;
 

@@ -4,7 +4,17 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/win32/box_copy.h"
+
 namespace nl::card {
+
+CheckHost::CheckHost() {
+  win32::KeepBoxesOffStderr(true);
+}
+
+CheckHost::~CheckHost() {
+  win32::KeepBoxesOffStderr(false);
+}
 
 void CheckHost::Mix(float* interleaved, std::uint32_t frames) {
   std::fill_n(interleaved, std::size_t{frames} * 2, 0.0f);

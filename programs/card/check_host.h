@@ -17,6 +17,12 @@ class CheckHost final : public host::SoundDeviceHost {
   // The boxes shown since the last call, as "caption: text" lines.
   std::string TakeBoxes();
 
+  // Boxes stay off stderr while the checker's host is made: the report names them.
+  CheckHost();
+  ~CheckHost() override;
+  CheckHost(const CheckHost&) = delete;
+  CheckHost& operator=(const CheckHost&) = delete;
+
   int ShowMessageBox(const char* caption, const char* text, unsigned style) override;
 
  private:

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <new>
 
+#include "image/jpeg_quiet_errors.h"
 #include "programs/greeting/exif_orientation.h"
 #include "programs/greeting/photo_loader.h"
 
@@ -62,7 +63,7 @@ std::string Megapixels(std::int64_t pixels) {
 Outcome DecodeJpeg(std::span<const std::uint8_t> bytes, std::int64_t pixelLimit, Photo& photo,
                    JpegErrors& errors) {
   jpeg_decompress_struct cinfo;
-  cinfo.err = jpeg_std_error(&errors.manager);
+  cinfo.err = JPGQuietErrors(&errors.manager);
   errors.manager.error_exit = LeaveJpeg;
   errors.manager.emit_message = NoteJpegWarning;
   if (setjmp(errors.recovery)) {

@@ -6,6 +6,7 @@
 
 #include "engine/bitmap.h"
 #include "engine/error.h"
+#include "image/jpeg_quiet_errors.h"
 #include "tests/fuzz/fuzz_world.h"
 
 // After the Windows types, which jmorecfg.h would otherwise redefine.
@@ -18,7 +19,6 @@ struct HeaderError {
   std::jmp_buf jump;
 };
 
-void ThrowAway(j_common_ptr) {}
 void JumpBack(j_common_ptr cinfo) {
   std::longjmp(reinterpret_cast<HeaderError*>(cinfo->err)->jump, 1);
 }
@@ -27,9 +27,8 @@ void JumpBack(j_common_ptr cinfo) {
 std::uint64_t PixelsOf(const std::uint8_t* data, std::size_t size) {
   jpeg_decompress_struct cinfo;
   HeaderError err;
-  cinfo.err = jpeg_std_error(&err.mgr);
+  cinfo.err = JPGQuietErrors(&err.mgr);
   err.mgr.error_exit = JumpBack;
-  err.mgr.output_message = ThrowAway;
   std::uint64_t pixels = 0;
   if (setjmp(err.jump) == 0) {
     jpeg_create_decompress(&cinfo);

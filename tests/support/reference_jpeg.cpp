@@ -6,6 +6,8 @@
 
 #include <jpeglib.h>
 
+#include "image/jpeg_quiet_errors.h"
+
 namespace nl::test {
 
 DecodedJpeg ReferenceDecodeJpeg(const std::string& path) {
@@ -13,7 +15,7 @@ DecodedJpeg ReferenceDecodeJpeg(const std::string& path) {
   if (!file) throw std::runtime_error("cannot read " + path);
   jpeg_decompress_struct cinfo;
   jpeg_error_mgr err;
-  cinfo.err = jpeg_std_error(&err);
+  cinfo.err = JPGQuietErrors(&err);
   jpeg_create_decompress(&cinfo);
   jpeg_stdio_src(&cinfo, file);
   jpeg_read_header(&cinfo, TRUE);

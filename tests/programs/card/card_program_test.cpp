@@ -233,6 +233,9 @@ TEST_P(BrokenCards, GiveTheirFindingAndExitCode) {
   EXPECT_EQ(run.exitCode, GetParam().exitCode) << run.out << run.errors;
   EXPECT_NE(run.out.find(GetParam().finding), std::string::npos) << run.out;
   EXPECT_NE(run.out.find(GetParam().summary), std::string::npos) << run.out;
+  // The findings say what is wrong; no decoder adds its own words on stderr ("Premature end of
+  // JPEG file" for the picture cut short).
+  EXPECT_EQ(run.errors, "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Card, BrokenCards, testing::ValuesIn(kBrokenCards), CaseName{});

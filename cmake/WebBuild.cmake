@@ -30,10 +30,8 @@ add_subdirectory(platform)
 add_subdirectory(engine)
 add_subdirectory(image)
 add_subdirectory(show)
-# Of programs/card, only the card's description that the show watcher reads: the card tool itself
-# is not built for the browser.
-add_library(nl_card_description STATIC ${PROJECT_SOURCE_DIR}/programs/card/card_description.cpp)
-target_link_libraries(nl_card_description PUBLIC nl_card_tables)
+# Of programs/card, only the card's description that the show watcher reads.
+add_subdirectory(programs/card)
 add_subdirectory(programs/common)
 add_subdirectory(programs/greeting)
 # The renderer throws nothing, so it needs none of the landing pads that emscripten makes of every

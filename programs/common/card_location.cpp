@@ -28,6 +28,17 @@ bool HasFolder(const std::filesystem::path& folder, const std::string& name) {
   return false;
 }
 
+// Why `folder` cannot be listed, or "" when it can or when it is not there to list (a folder
+// missing or a file holds no card: the usual mistake, said otherwise).
+std::string WhyUnreadable(const std::filesystem::path& folder) {
+  std::error_code error;
+  std::filesystem::directory_iterator listing(folder, error);
+  if (!error || error == std::errc::no_such_file_or_directory ||
+      error == std::errc::not_a_directory)
+    return "";
+  return error.message();
+}
+
 std::filesystem::path ExecutableFolder() {
   std::error_code error;
   std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
@@ -61,7 +72,9 @@ std::filesystem::path FindCard(const std::filesystem::path& workingFolder) {
 std::filesystem::path ChooseCard(const std::string& named, std::string& mistake) {
   if (!named.empty()) {
     if (HoldsCard(named)) return named;
-    mistake = named + " holds no card (no Artworks, Sfx and Music folders)";
+    const std::string why = WhyUnreadable(named);
+    mistake = why.empty() ? named + " holds no card (no Artworks, Sfx and Music folders)"
+                          : "cannot read the card " + named + ": " + why;
     return {};
   }
   std::error_code error;

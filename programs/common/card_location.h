@@ -10,8 +10,8 @@
 //               else DefaultCard().
 // ChooseCard    the card every program plays: `named` (a folder given on the command line) when
 //               not empty, else FindCard(the working folder). Empty, with `mistake` set to what to
-//               tell the person (a usage mistake), when the folder named holds no card or no card
-//               is found at all.
+//               tell the person (a usage mistake), when the folder named holds no card, cannot be
+//               read (the mistake says why), or no card is found at all.
 #pragma once
 
 #include <filesystem>

@@ -5,6 +5,7 @@
 #include "programs/common/card_location.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -91,6 +92,42 @@ TEST_P(CardChoice, FollowsTheOneRule) {
     EXPECT_EQ(card, root_ / c.chosen);
     EXPECT_EQ(mistake, "");
   }
+}
+
+// The card's folder seen by a user who may not read it: the mistake names the folder and the
+// cause instead of calling it a folder without a card. Chosen in a child process that runs as
+// that user (nobody, when the test runs as root, who reads anything), the mistake sent back
+// through a pipe.
+std::string MistakeForAnotherUser(const std::string& named) {
+  int pipeEnds[2];
+  if (::pipe(pipeEnds) != 0) return "no pipe";
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(pipeEnds[0]);
+    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(1);
+    std::string mistake;
+    ChooseCard(named, mistake);
+    const bool sent = ::write(pipeEnds[1], mistake.data(), mistake.size()) ==
+                      static_cast<ssize_t>(mistake.size());
+    ::_exit(sent ? 0 : 1);
+  }
+  ::close(pipeEnds[1]);
+  std::string mistake;
+  char buffer[512];
+  for (ssize_t n; (n = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;) mistake.append(buffer, n);
+  ::close(pipeEnds[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child could not choose";
+  return mistake;
+}
+
+TEST_F(CardLocationTest, AFolderNamedThatCannotBeReadIsSaidSoWithTheCause) {
+  std::filesystem::path card = Folder("card", {"Artworks", "Sfx", "Music"});
+  std::filesystem::permissions(card, std::filesystem::perms::none);
+  const std::string mistake = MistakeForAnotherUser(card.string());
+  std::filesystem::permissions(card, std::filesystem::perms::owner_all);
+  EXPECT_EQ(mistake, "cannot read the card " + card.string() + ": Permission denied");
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, CardChoice,

@@ -12,9 +12,11 @@
 #   make format  formats the C++ sources (.clang-format); make format-check only checks them
 
 JOBS   ?= $(shell nproc)
-# Tests run side by side. More than the cores shortens the run where the real-window tests, which
-# mostly wait for a show playing in real time, meet the short ones; on a busy machine it makes the
-# tests that catch a moment of the show (nopalum_default_card) miss it.
+# Tests run side by side, TEST_JOBS at a time in each build, the optimised and the sanitizer build
+# at once (tools/run-tests.sh): the real-window and browser tests mostly wait for a show playing in
+# real time, and the other build's tests fill the cores meanwhile. More than the cores in each
+# build makes the tests that catch a moment of the show (nopalum_default_card) miss it on a busy
+# machine.
 TEST_JOBS ?= $(JOBS)
 CMAKE  ?= cmake
 RELEASE = build/release
@@ -33,6 +35,9 @@ LAUNCHER = $(if $(shell command -v ccache),-DCMAKE_C_COMPILER_LAUNCHER=ccache \
 # names the folder of the clone that compiled it first).
 export CCACHE_BASEDIR = $(CURDIR)
 export CCACHE_NOHASHDIR = true
+# The test builds link with lld (TEST_DEPS): a change to one library relinks every test program
+# that uses it, and lld links a sanitizer build's test program in a quarter of the time ld takes.
+FAST_LINK = -DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld -DCMAKE_SHARED_LINKER_FLAGS=-fuse-ld=lld
 
 # What building and playing the card needs; the tests, benchmarks and checks need the rest.
 RUN_DEPS    = cmake make g++ pkg-config \
@@ -41,7 +46,7 @@ RUN_DEPS    = cmake make g++ pkg-config \
               libavutil-dev libavfilter-dev libfreetype-dev libharfbuzz-dev libfribidi-dev fonts-comfortaa \
               fonts-noto-core
 FORMAT_DEPS = git clang-format
-TEST_DEPS   = ccache clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev \
+TEST_DEPS   = ccache lld clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev \
               libpixman-1-dev xvfb xdotool x11-utils imagemagick openmpt123 ffmpeg $(FORMAT_DEPS)
 TEST_DEPS  += desktop-file-utils groff-base librsvg2-bin lintian
 DEPS        = $(RUN_DEPS) $(TEST_DEPS)
@@ -64,12 +69,13 @@ run-deps:
 ASAN_FLAGS = -DCMAKE_C_FLAGS_DEBUG="-g -O1" -DCMAKE_CXX_FLAGS_DEBUG="-g -O1"
 
 release: deps
-	$(CMAKE) -S . -B $(RELEASE) -DCMAKE_BUILD_TYPE=Release -DNL_TESTS=ON -DNL_BENCH=ON $(LAUNCHER)
+	$(CMAKE) -S . -B $(RELEASE) -DCMAKE_BUILD_TYPE=Release -DNL_TESTS=ON -DNL_BENCH=ON $(LAUNCHER) \
+	  $(FAST_LINK)
 	$(CMAKE) --build $(RELEASE) -j$(JOBS)
 
 asan: deps
 	CC=clang CXX=clang++ $(CMAKE) -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=Debug -DNL_SANITIZE=ON \
-	  -DNL_FUZZ=ON -DNL_BENCH=OFF $(ASAN_FLAGS) $(LAUNCHER)
+	  -DNL_FUZZ=ON -DNL_BENCH=OFF $(ASAN_FLAGS) $(LAUNCHER) $(FAST_LINK)
 	$(CMAKE) --build $(ASAN) -j$(JOBS)
 
 run: run-deps
@@ -78,8 +84,7 @@ run: run-deps
 	cd card && ../$(RELEASE)/bin/nopalum
 
 test: release asan web-tests-ready
-	cd $(RELEASE) && ctest --output-on-failure -j$(TEST_JOBS)
-	cd $(ASAN) && ctest --output-on-failure -j$(TEST_JOBS)
+	./tools/run-tests.sh $(TEST_JOBS) $(RELEASE) $(ASAN)
 
 debug: deps
 	$(CMAKE) -S . -B $(DEBUG) -DCMAKE_BUILD_TYPE=Debug $(LAUNCHER)

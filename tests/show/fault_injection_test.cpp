@@ -1,7 +1,8 @@
 // --fail end to end: a fault at the first call of each platform operation that the show reaches
 // changes the run (the show ends with its message box, or the operation's own effect shows in
 // the trace), and a --fail that names an operation or a code nopalum-render does not know is a
-// command-line mistake.
+// command-line mistake. The run without a fault that each case compares with is rendered once per
+// test run by the first_seconds fixture (tests/show/scenarios.h).
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "tests/show/render_run.h"
+#include "tests/show/scenarios.h"
 #include "tests/show/show_trace.h"
 #include "tests/support/case_name.h"
 
@@ -23,33 +25,28 @@ using nl::test::RenderResult;
 using nl::test::RenderRun;
 using nl::test::ShowTrace;
 
-// Escape well after the first cue has ended, so that a run without faults has played its first
-// waits in full; the pictures are compared over the first seconds only.
-constexpr int kEscapeAtMs = 12000;
-constexpr int kPicturesUntilMs = 2000;
-
+// A fault's run is played as the fixture's run without one: the same Escape, and the pictures
+// over the first seconds only.
 RenderResult RenderWithFault(const std::string& fault, const std::filesystem::path& frames = {}) {
   RenderRun run;
-  run.escapeAtMs = {frames.empty() ? kEscapeAtMs : kPicturesUntilMs};
-  if (!fault.empty()) run.faults = {fault};
+  run.escapeAtMs = {frames.empty() ? nl::test::kFirstSecondsEscapeMs
+                                   : nl::test::kFirstPicturesEscapeMs};
+  run.faults = {fault};
   run.frames = frames;
   return Render(run);
 }
 
-// The run without faults, rendered once for every case to compare with.
 const ShowTrace& PlainShow() {
-  static const ShowTrace show = nl::test::ReadShow(RenderWithFault("").trace);
+  static const ShowTrace show =
+      nl::test::ReadShow(nl::test::ReadScenario(nl::test::kFirstSeconds).trace);
   return show;
 }
 
-// A hash of each picture presented before kPicturesUntilMs, in order.
-std::vector<std::size_t> PresentedPictures(const std::string& fault) {
+// A hash of each picture in `dir`, in the order of their names.
+std::vector<std::size_t> PictureHashes(const std::filesystem::path& dir) {
   namespace fs = std::filesystem;
-  std::string pattern = (fs::temp_directory_path() / "nl-fault-frames-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) return {};
-  const fs::path dir = pattern;
-  RenderWithFault(fault, dir);
-  std::vector<fs::path> files(fs::directory_iterator(dir), fs::directory_iterator{});
+  std::error_code missing;
+  std::vector<fs::path> files(fs::directory_iterator(dir, missing), fs::directory_iterator{});
   std::sort(files.begin(), files.end());
   std::vector<std::size_t> hashes;
   for (const fs::path& file : files) {
@@ -57,6 +54,17 @@ std::vector<std::size_t> PresentedPictures(const std::string& fault) {
     hashes.push_back(std::hash<std::string>{}(
         std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>())));
   }
+  return hashes;
+}
+
+// A hash of each picture presented with `fault` until the first pictures' Escape, in order.
+std::vector<std::size_t> PresentedPictures(const std::string& fault) {
+  namespace fs = std::filesystem;
+  std::string pattern = (fs::temp_directory_path() / "nl-fault-frames-XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr) return {};
+  const fs::path dir = pattern;
+  RenderWithFault(fault, dir);
+  std::vector<std::size_t> hashes = PictureHashes(dir);
   fs::remove_all(dir);
   return hashes;
 }
@@ -136,11 +144,15 @@ TEST_P(FaultAtFirstCall, ChangesTheRun) {
       ASSERT_GE(show.cues.size(), 2u);
       EXPECT_LT(show.cues[1].framesBefore, plain.cues[1].framesBefore);
       break;
-    case Effect::PictureChanged:
+    case Effect::PictureChanged: {
       EXPECT_TRUE(show.messages.empty());
       EXPECT_EQ(show.frames.size(), plain.frames.size());
-      EXPECT_NE(PresentedPictures(c.fault), PresentedPictures(""));
+      const std::vector<std::size_t> plainPictures =
+          PictureHashes(nl::test::ScenarioFrames(nl::test::kFirstPictures));
+      ASSERT_FALSE(plainPictures.empty());
+      EXPECT_NE(PresentedPictures(c.fault), plainPictures);
       break;
+    }
     case Effect::ReferenceKept:
       EXPECT_TRUE(show.messages.empty());
       EXPECT_EQ(show.frames.size(), plain.frames.size());

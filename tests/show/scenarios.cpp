@@ -26,6 +26,10 @@ fs::path ScenarioSound(const std::string& scenario) {
   return ScenarioDir(scenario) / "sound.wav";
 }
 
+fs::path ScenarioFrames(const std::string& scenario) {
+  return ScenarioDir(scenario) / "frames";
+}
+
 RenderResult ReadScenario(const std::string& scenario) {
   return ReadRender(ScenarioDir(scenario));
 }
@@ -53,6 +57,14 @@ bool RenderScenarios(const std::string& setup) {
     run.escapeAtMs = {static_cast<int>(WholeShowMs(CardDir()))};
     run.wav = ScenarioSound(kWholeShow);
     return RenderInFreshDir(kWholeShow, run);
+  }
+  if (setup == kFirstSecondsSetup) {
+    RenderRun run;
+    run.escapeAtMs = {kFirstSecondsEscapeMs};
+    RenderRun pictures;
+    pictures.escapeAtMs = {kFirstPicturesEscapeMs};
+    pictures.frames = ScenarioFrames(kFirstPictures);
+    return RenderInFreshDir(kFirstSeconds, run) && RenderInFreshDir(kFirstPictures, pictures);
   }
   if (setup != kDamagedCardsSetup) {
     std::fprintf(stderr, "no scenario %s\n", setup.c_str());

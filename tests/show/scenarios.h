@@ -32,11 +32,22 @@ inline constexpr DamagedCard kDamagedCards[] = {
 inline constexpr const char* kDamagedCardsSetup = "damaged_cards";  // renders every one
 std::string WithoutFileScenario(const std::string& cardFile);
 
+// The default card as the fault tests play it, without a fault: Escape at 12 s, well after the
+// first cue has ended, so that every first wait is played in full; and, rendered apart, the
+// pictures presented until Escape at 2 s, one PNG file each in ScenarioFrames(kFirstPictures).
+inline constexpr int kFirstSecondsEscapeMs = 12000;
+inline constexpr int kFirstPicturesEscapeMs = 2000;
+inline constexpr const char* kFirstSeconds = "first_seconds";
+inline constexpr const char* kFirstPictures = "first_pictures";
+inline constexpr const char* kFirstSecondsSetup = "first_seconds";  // renders both
+
 std::filesystem::path ScenarioDir(const std::string& scenario);
-std::filesystem::path ScenarioSound(const std::string& scenario);  // its WAV file, if it has one
+std::filesystem::path ScenarioSound(const std::string& scenario);   // its WAV file, if it has one
+std::filesystem::path ScenarioFrames(const std::string& scenario);  // its pictures, if it has them
 RenderResult ReadScenario(const std::string& scenario);
 
-// Renders into the build tree what the setup tests ask for: kWholeShow or kDamagedCardsSetup.
+// Renders into the build tree what the setup tests ask for: kWholeShow, kDamagedCardsSetup or
+// kFirstSecondsSetup.
 // Returns false (and says why on stderr) when nopalum-render did not run to an exit code.
 bool RenderScenarios(const std::string& setup);
 

@@ -90,9 +90,12 @@ debug: deps
 	$(CMAKE) -S . -B $(DEBUG) -DCMAKE_BUILD_TYPE=Debug $(LAUNCHER)
 	$(CMAKE) --build $(DEBUG) -j$(JOBS)
 
+# The greeting on the card's last picture is drawn by nopalum-card, built first.
 card: deps
 	@./tools/install-deps.sh $(CARD_DEPS)
-	$(MAKE) -C tools/card
+	$(CMAKE) -S . -B $(RELEASE) -DCMAKE_BUILD_TYPE=Release $(LAUNCHER)
+	$(CMAKE) --build $(RELEASE) -j$(JOBS) --target nopalum-card
+	$(MAKE) -C tools/card NOPALUM_CARD=$(abspath $(RELEASE))/bin/nopalum-card
 
 bench: release
 	@./tools/install-deps.sh $(BENCH_DEPS)

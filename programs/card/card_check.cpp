@@ -224,6 +224,7 @@ CardReport CardChecker::All(const ShowPlay& play) {
   report.music = Music();
   report.beats = BeatsOf(play);
   for (const Beat& beat : report.beats) report.showMs += beat.ms;
+  report.greeting = GreetingOf(dir_);
   report.findings = FindingsOf(report);
   return report;
 }

@@ -17,6 +17,7 @@
 
 #include "programs/card/card_description.h"
 #include "programs/card/show_play.h"
+#include "programs/greeting/greeting_file.h"
 
 namespace nl::card {
 
@@ -71,6 +72,15 @@ struct MusicReport {
   double rms = 0;
 };
 
+// The greeting the card carries (greeting_file.h); the show reads neither of its files.
+struct GreetingReport {
+  bool background = false;  // Greeting/background.jpg is there
+  bool found = false;       // Greeting/greeting.txt is there
+  std::string unreadable;   // why the greeting file that is there cannot be read, or ""
+  greeting::GreetingTexts texts;
+  std::vector<std::string> problems;  // the lines of the file that were left out
+};
+
 struct Beat {
   int number;
   std::string endsWhen;  // "clock", "frames", "clip" or "never"
@@ -87,6 +97,7 @@ struct CardReport {
   ShowPlay play;
   std::vector<Beat> beats;
   double showMs = 0;  // the beats reached, to the end of the closing song
+  GreetingReport greeting;
   std::vector<Finding> findings;
 
   bool HasErrors() const;
@@ -136,6 +147,8 @@ std::vector<Finding> FindingsOf(const CardReport& report);
 // among the pictures compared), in their order.
 std::vector<Finding> FileFindingsOf(const std::vector<PictureReport>& pictures,
                                     const std::vector<SoundReport>& clips);
+// The greeting files of the card in `dir`.
+GreetingReport GreetingOf(const std::filesystem::path& dir);
 // The description's beats with the lengths the show played them.
 std::vector<Beat> BeatsOf(const ShowPlay& play);
 

@@ -47,6 +47,17 @@ constexpr CardCommand kCommands[] = {
      "time; Enter stops (or the clip's limit: 20 s for a voice, 60 s for the song).\n"
      "Then the same steps as sound\n",
      RecordCommand},
+    {"greet", "greet DIR --to NAME [--from NAME] [--message TEXT] [--headline TEXT] [--photo FILE]",
+     "draws the greeting on the card's last picture (Artworks/bonanniv.jpg) from\n"
+     "its picture without text (Greeting/background.jpg), writes the texts to\n"
+     "Greeting/greeting.txt and says where each went; the files it replaces are kept\n"
+     "in DIR/.replaced/. --to \"\" leaves the name out; the headline is the card's own\n"
+     "unless given; the photo (JPEG or PNG) goes in a frame beside the texts.\n"
+     "Exit code 0: written; 1: the card cannot carry this greeting (a text too long or\n"
+     "with a character no font of the card draws, an unusable photo or background,\n"
+     "a failed write), nothing written; 2: a usage mistake or an argument that is no\n"
+     "text (not UTF-8, a control or bidi override character), nothing written.\n",
+     GreetCommand},
 };
 
 void PrintUsage(std::FILE* to) {

@@ -36,6 +36,7 @@ int PictureCommand(CommandWords words);
 int RestoreCommand(CommandWords words);
 int SoundCommand(CommandWords words);
 int RecordCommand(CommandWords words);
+int GreetCommand(CommandWords words);
 
 extern const std::span<const CardCommand> kCardCommands;
 

@@ -154,6 +154,41 @@ std::string PlayLines(const ShowPlay& play) {
   return out;
 }
 
+// The greeting's texts, or what the card lacks for one.
+std::string GreetingLines(const GreetingReport& greeting) {
+  const std::string file(greeting::kGreetingFile), background(greeting::kGreetingBackground);
+  std::string out;
+  if (!greeting.background) {
+    out += "No greeting background: the card has no " + background +
+           ", its last picture without text, on which nopalum-card greet draws a greeting.\n";
+  }
+  if (!greeting.found) return out + "No greeting file: the card has no " + file + ".\n";
+  if (!greeting.unreadable.empty()) {
+    return out + "The greeting file " + file + " cannot be read: " + greeting.unreadable + "\n";
+  }
+  out += "The greeting (" + file + "):\n";
+  const auto line = [&](const char* name, const std::string& text) {
+    out += Format("  %-15s %s\n", name, text.empty() ? "-" : text.c_str());
+  };
+  line("headline", greeting.texts.headline);
+  line("name", greeting.texts.to);
+  line("message", greeting.texts.message);
+  line("sender's name", greeting.texts.from);
+  for (const std::string& problem : greeting.problems) out += "  left out, " + problem + "\n";
+  return out;
+}
+
+std::string GreetingJson(const GreetingReport& greeting) {
+  return Format(
+      "{\"file\":%s,\"found\":%s,\"background\":%s,\"readable\":%s,\"headline\":%s,"
+      "\"to\":%s,\"from\":%s,\"message\":%s,\"problems\":%s}",
+      Quoted(std::string(greeting::kGreetingFile)).c_str(), JsonBool(greeting.found),
+      JsonBool(greeting.background), JsonBool(greeting.found && greeting.unreadable.empty()),
+      Quoted(greeting.texts.headline).c_str(), Quoted(greeting.texts.to).c_str(),
+      Quoted(greeting.texts.from).c_str(), Quoted(greeting.texts.message).c_str(),
+      JsonArray(greeting.problems, Quoted).c_str());
+}
+
 std::string FindingJson(const Finding& finding) {
   return Format("{\"severity\":\"%s\",\"file\":%s,\"what\":%s}", SeverityName(finding.severity),
                 Quoted(Utf8(finding.file)).c_str(), Quoted(finding.what).c_str());
@@ -187,6 +222,7 @@ std::string ReportAsTable(const CardReport& report) {
   } else {
     out += played + "\n";
   }
+  out += GreetingLines(report.greeting) + "\n";
 
   int errors = 0, warnings = 0;
   for (const Finding& finding : report.findings) {
@@ -219,6 +255,7 @@ std::string ReportAsJson(const CardReport& report) {
   out += ",\"beats\":" + JsonArray(report.beats, BeatJson);
   out += ",\"boxes\":" + JsonArray(report.play.boxes, BoxJson);
   out += Format(",\"showMs\":%.1f", report.showMs);
+  out += ",\"greeting\":" + GreetingJson(report.greeting);
   out += ",\"findings\":" + JsonArray(report.findings, FindingJson);
   return out + Format(",\"exitCode\":%d}\n", report.ExitCode());
 }

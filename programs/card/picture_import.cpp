@@ -99,7 +99,7 @@ std::string EncodedJpeg(const Picture& picture) {
                     static_cast<std::uint8_t>(pixel)});
   }
   const std::vector<std::uint8_t> bytes =
-      media::EncodeJpeg(picture.width, picture.height, 3, samples, kJpegQuality);
+      media::EncodeJpeg(picture.width, picture.height, 3, samples, {kJpegQuality});
   return {bytes.begin(), bytes.end()};
 }
 

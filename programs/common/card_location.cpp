@@ -39,13 +39,13 @@ std::string WhyUnreadable(const std::filesystem::path& folder) {
   return error.message();
 }
 
+}  // namespace
+
 std::filesystem::path ExecutableFolder() {
   std::error_code error;
   std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
   return error ? std::filesystem::path() : self.parent_path();
 }
-
-}  // namespace
 
 bool HoldsCard(const std::filesystem::path& folder) {
   // Plain algorithms, not std::ranges: the browser build's C++ library has none of them.

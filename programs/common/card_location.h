@@ -12,6 +12,8 @@
 //               not empty, else FindCard(the working folder). Empty, with `mistake` set to what to
 //               tell the person (a usage mistake), when the folder named holds no card, cannot be
 //               read (the mistake says why), or no card is found at all.
+// ExecutableFolder  the folder of the running program, or empty when it cannot be told; an
+//               installed program's data lies in <it>/../share/nopalum.
 #pragma once
 
 #include <filesystem>
@@ -23,5 +25,6 @@ bool HoldsCard(const std::filesystem::path& folder);
 std::filesystem::path DefaultCard();
 std::filesystem::path FindCard(const std::filesystem::path& workingFolder);
 std::filesystem::path ChooseCard(const std::string& named, std::string& mistake);
+std::filesystem::path ExecutableFolder();
 
 }  // namespace nl::programs

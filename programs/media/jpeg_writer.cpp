@@ -1,15 +1,18 @@
 // JPEG through libjpeg's compression interface, one scanline at a time, into memory.
 #include "programs/media/jpeg_writer.h"
 
-#include <jpeglib.h>
-
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
+
+// jpeglib.h needs size_t and FILE declared before it.
+#include <jpeglib.h>
 
 namespace nl::media {
 
 std::vector<std::uint8_t> EncodeJpeg(int width, int height, int components,
-                                     const std::vector<std::uint8_t>& samples, int quality) {
+                                     std::span<const std::uint8_t> samples,
+                                     const JpegSettings& settings) {
   jpeg_compress_struct cinfo;
   jpeg_error_mgr err;
   cinfo.err = jpeg_std_error(&err);
@@ -22,7 +25,8 @@ std::vector<std::uint8_t> EncodeJpeg(int width, int height, int components,
   cinfo.input_components = components;
   cinfo.in_color_space = components == 1 ? JCS_GRAYSCALE : components == 3 ? JCS_RGB : JCS_CMYK;
   jpeg_set_defaults(&cinfo);
-  jpeg_set_quality(&cinfo, quality, TRUE);
+  jpeg_set_quality(&cinfo, settings.quality, TRUE);
+  cinfo.optimize_coding = settings.optimizedCoding ? TRUE : FALSE;
   for (int c = 0; c < cinfo.num_components; ++c) {
     cinfo.comp_info[c].h_samp_factor = 1;
     cinfo.comp_info[c].v_samp_factor = 1;
@@ -35,14 +39,14 @@ std::vector<std::uint8_t> EncodeJpeg(int width, int height, int components,
   }
   jpeg_finish_compress(&cinfo);
   jpeg_destroy_compress(&cinfo);
-  std::vector<std::uint8_t> bytes(buffer, buffer + size);
-  std::free(buffer);
-  return bytes;
+  const std::unique_ptr<unsigned char, decltype(&std::free)> owned(buffer, &std::free);
+  return {buffer, buffer + size};
 }
 
 bool WriteJpeg(const std::filesystem::path& path, int width, int height, int components,
                const std::vector<std::uint8_t>& samples, int quality) {
-  const std::vector<std::uint8_t> bytes = EncodeJpeg(width, height, components, samples, quality);
+  const std::vector<std::uint8_t> bytes =
+      EncodeJpeg(width, height, components, samples, JpegSettings{quality, false});
   std::FILE* file = std::fopen(path.c_str(), "wb");
   if (file == nullptr) return false;
   const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();

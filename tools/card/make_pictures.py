@@ -1,5 +1,7 @@
 """Writes every picture of the card into <card>/Artworks, each under the name and in the way
-(background, keyed or unkeyed) that the card's description gives it.
+(background, keyed or unkeyed) that the card's description gives it; but the last picture
+without its text, which goes to <card>/Greeting/background.jpg, for make_greeting.py to draw the
+greeting on.
 
 usage: make_pictures.py CARD_DIR
 """
@@ -16,6 +18,9 @@ import scenes
 from canvas import check_keyed
 
 JPEG_QUALITY = 90
+# The picture the greeting is drawn on, and the look of the card's last picture that it makes.
+GREETING_BACKGROUND = "Greeting/background.jpg"
+GREETED_LOOK = "birthday"
 
 
 def save_jpeg(image, path):
@@ -77,6 +82,9 @@ def main(card_dir):
         assert len(rows) == len(images), f"{name}: {len(images)} pictures for {len(rows)} files"
         for row, image in zip(rows, images):
             path = os.path.join(card_dir, description.on_disk(row["file"]))
+            if name == GREETED_LOOK:
+                path = os.path.join(card_dir, GREETING_BACKGROUND)
+                os.makedirs(os.path.dirname(path), exist_ok=True)
             if row["kind"] == "background":
                 assert image.size == (scenes.W, scenes.H), row["file"]
                 save_jpeg(image, path)

@@ -11,6 +11,7 @@ import random
 from canvas import (BUG_BODY, BUG_SHADE, FRIDGE_DARK, GLOW, GLOW_RIM, ICE, ICE_SHADE, MOUTH,
                     OUTLINE, SHIRT, WHITE, WING, YELLOW, Pen, keyed_canvas, shrink, supersampled,
                     vertical_gradient)
+import layout
 from letters import draw_centred, text_width
 
 W, H = 640, 480
@@ -312,7 +313,43 @@ def slogan():
     return shrink(image)
 
 
+# Room left around the cake and each balloon inside its box of the greeting's layout.
+KEEP_OUT_MARGIN = 2
+BALLOON_HEIGHT = 44 / 34  # of its width
+CAKE_HALF_WIDTH = 110
+
+
+def _balloon(pen, box, colour):
+    """A balloon at the top of its box, its string down to the bottom of the picture."""
+    left, top, right, _ = box
+    x, rx = (left + right) / 2, (right - left) / 2 - KEEP_OUT_MARGIN
+    ry = rx * BALLOON_HEIGHT
+    y = top + KEEP_OUT_MARGIN + ry
+    pen.polyline([(x, y + ry), (x + 6, y + ry + 66)], OUTLINE, 2)
+    pen.ellipse(x, y, rx, ry, colour)
+    pen.ellipse(x - 12, y - 16, 8, 12, WHITE, outline=False)
+
+
+def _cake(pen, box):
+    """The cake on its plate, the flames of its candles at the top of its box."""
+    left, top, right, _ = box
+    x, plate = (left + right) / 2, (right - left) / 2 - KEEP_OUT_MARGIN
+    flames = top + KEEP_OUT_MARGIN + 10
+    pen.rect(x - CAKE_HALF_WIDTH, flames + 50, x + CAKE_HALF_WIDTH, flames + 140,
+             (250, 226, 200), radius=10)
+    pen.rect(x - CAKE_HALF_WIDTH, flames + 50, x + CAKE_HALF_WIDTH, flames + 74,
+             (240, 150, 160), radius=10)
+    pen.ellipse(x, flames + 142, plate, 10, WHITE)
+    for i, candle in enumerate(range(int(x) - 76, int(x) + 100, 36)):
+        pen.rect(candle, flames + 10, candle + 10, flames + 52,
+                 ((90, 150, 230), YELLOW, (76, 175, 106))[i % 3])
+        pen.ellipse(candle + 5, flames, 6, 10, (255, 170, 60))
+        pen.ellipse(candle + 5, flames + 3, 3, 5, GLOW, outline=False)
+
+
 def birthday():
+    """The card's last picture without its text: confetti, balloons and the cake, where the
+    greeting's layout keeps the texts off them. The greeting is drawn on it by the card tool."""
     rng = random.Random(13)
     image, pen = _gradient_canvas((255, 214, 150), (246, 140, 110))
     for _ in range(120):  # confetti
@@ -320,20 +357,9 @@ def birthday():
         colour = rng.choice(((232, 100, 60), (90, 150, 230), (76, 175, 106), (250, 206, 84),
                              WHITE))
         pen.rect(x, y, x + 8, y + 5, colour, outline=False)
-    for x, y, colour in ((56, 376, (90, 150, 230)), (584, 370, (76, 175, 106)),
-                         (146, 400, (232, 100, 60)), (500, 404, (250, 206, 84))):
-        pen.polyline([(x, y + 44), (x + 6, y + 110)], OUTLINE, 2)
-        pen.ellipse(x, y, 34, 44, colour)
-        pen.ellipse(x - 12, y - 16, 8, 12, WHITE, outline=False)
-    # The cake.
-    pen.rect(210, 380, 430, 470, (250, 226, 200), radius=10)
-    pen.rect(210, 380, 430, 404, (240, 150, 160), radius=10)
-    pen.ellipse(320, 472, 130, 10, WHITE)
-    for i, x in enumerate(range(244, 420, 36)):
-        pen.rect(x, 340, x + 10, 382, ((90, 150, 230), YELLOW, (76, 175, 106))[i % 3])
-        pen.ellipse(x + 5, 330, 6, 10, (255, 170, 60))
-        pen.ellipse(x + 5, 333, 3, 5, GLOW, outline=False)
-    pen.w = 3
-    _title(pen, "Joyeux", 140, 100, WHITE)
-    _title(pen, "anniversaire !", 280, 100, (250, 206, 84))
+    boxes = layout.keep_out()
+    for name, colour in (("blue balloon", (90, 150, 230)), ("green balloon", (76, 175, 106)),
+                         ("red balloon", (232, 100, 60)), ("yellow balloon", (250, 206, 84))):
+        _balloon(pen, boxes[name], colour)
+    _cake(pen, boxes["cake"])
     return shrink(image)

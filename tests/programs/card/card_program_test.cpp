@@ -320,7 +320,7 @@ TEST(CardNew, CopiesTheDefaultCardWhichThenChecksClean) {
   ASSERT_EQ(made.exitCode, 0) << made.errors;
   std::size_t files = 0;
   for (const auto& entry : fs::recursive_directory_iterator(card)) files += entry.is_regular_file();
-  EXPECT_EQ(files, 56u);
+  EXPECT_EQ(files, 58u);  // the 56 files the show opens, the greeting's background and file
   const CardRun checked = RunCard("check " + card.string(), scratch);
   EXPECT_EQ(checked.exitCode, 0) << checked.out;
 }

@@ -92,7 +92,7 @@ std::string JpegOf(int width, int height, const std::function<std::uint32_t(int,
       for (int shift : {16, 8, 0}) samples.push_back(static_cast<std::uint8_t>(c >> shift));
     }
   }
-  const std::vector<std::uint8_t> bytes = media::EncodeJpeg(width, height, 3, samples, 90);
+  const std::vector<std::uint8_t> bytes = media::EncodeJpeg(width, height, 3, samples, {90});
   return {bytes.begin(), bytes.end()};
 }
 

@@ -3,7 +3,8 @@
 # answered with the mouse: in the probe's window, and in a small window of its own when the box
 # comes before the probe has a window. The box must show (its caption bar's red and the text's
 # ink), a click beside the OK button must leave it open, and a click on OK must end the program
-# through the same path as Enter (the exit hook runs, exit code 0).
+# through the same path as Enter (the exit hook runs, exit code 0). Last, the box must take the
+# keyboard focus itself: on an X server without a window manager nobody else hands it out.
 #   own_error_box_test.sh <probe>
 set -euo pipefail
 probe=$1
@@ -22,7 +23,7 @@ early|early|^Nopa Lum! error box probe$|600x166|300 34|300 115
 late|1|^Nopa Lum! window exit probe$|1024x768|512 335|512 416"
 
 if [[ ${2:-} != inside ]]; then
-  nl_require_tools Xvfb xdotool import convert timeout
+  nl_require_tools Xvfb xdotool xmessage import convert timeout
   work=$(mktemp -d)
   trap 'rm -rf "$work"' EXIT
   mkdir "$work/no-fonts"
@@ -64,3 +65,29 @@ while IFS='|' read -r name mode title size beside on_ok; do
   nl_expect_exit "the probe ($name)" "a click on OK"
   grep -q "exit hook ran" "$work/out" || nl_fail "$name: the exit hook did not run"
 done <<<"$CASES"
+
+# Another client holds the keyboard focus when the box comes (as the terminal the card was started
+# from may, the show's window having had it first): the box must take it, and Enter, pressed
+# without a click or a focus request, must answer the box.
+xmessage -title "another client" -geometry -0-0 "another client" &
+other_pid=$!
+other=$(nl_wait_window '^another client$' 10) || nl_fail "the other client's window never appeared"
+mkfifo "$work/ask"
+PROBE_ERROR_BOX=on-input "$probe" <"$work/ask" >"$work/out" 2>"$work/err" &
+pid=$!
+exec 4>"$work/ask"
+window=$(nl_wait_window '^Nopa Lum! window exit probe$' 20) || nl_fail "focus: no probe window"
+timeout 5 xdotool windowfocus --sync "$other" || true
+[[ $(xdotool getwindowfocus) == "$other" ]] || nl_fail "focus: the other client cannot take it"
+echo box >&4
+nl_wait_for_line "$work/err" "the host shows its own" "$pid" "the probe (focus)"
+for _ in $(seq 50); do
+  [[ $(xdotool getwindowfocus) == "$window" ]] && break
+  sleep 0.1
+done
+[[ $(xdotool getwindowfocus) == "$window" ]] ||
+  nl_fail "the box did not take the keyboard focus from the other client"
+xdotool key --clearmodifiers Return
+nl_expect_exit "the probe (focus)" Enter
+exec 4>&-
+kill "$other_pid"

@@ -3,8 +3,11 @@
 // scenes. Its window procedure ends it on WM_DESTROY with its exit hook and the quit message.
 // With PROBE_ERROR_BOX=1 in the environment it shows an error box after a few frames and then,
 // as the show's error path does, runs the exit hook and returns 0; with PROBE_ERROR_BOX=early it
-// does the same before its window exists. The exit hook prints "exit hook ran". Gives up with
-// exit code 3 after 30 seconds.
+// does the same before its window exists, and with PROBE_ERROR_BOX=on-input when a line comes on
+// stdin (a test first hands the keyboard focus to another client). The exit hook prints "exit
+// hook ran". Gives up with exit code 3 after 30 seconds.
+#include <poll.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -34,6 +37,17 @@ LRESULT ProbeProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   return DefWindowProcA(hwnd, message, wParam, lParam);
 }
 
+bool LineOnStdin() {
+  pollfd input{0, POLLIN, 0};
+  return ::poll(&input, 1, 0) > 0;
+}
+
+// Whether the box comes now, at `frame`: after a few frames, or once asked on stdin.
+bool BoxNow(const char* errorBox, int frame) {
+  if (errorBox == nullptr) return false;
+  return std::strcmp(errorBox, "on-input") == 0 ? LineOnStdin() : frame == 10;
+}
+
 constexpr const char* kBoxText = "The probe's error";
 constexpr const char* kBoxCaption = "Nopa Lum! error box probe";
 
@@ -56,7 +70,7 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCmd) {
     int exitCode = 0;
     if (!nl::test::DispatchWaitingMessages(exitCode)) return exitCode;
     nl::runtime::PresentFrame(picture.data(), 640, 480, 640 * 4);
-    if (errorBox != nullptr && frame == 10) {
+    if (BoxNow(errorBox, frame)) {
       MessageBoxA(hwnd, kBoxText, kBoxCaption, MB_OK | MB_ICONERROR);
       ExitHook();
       return 0;

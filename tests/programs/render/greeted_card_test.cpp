@@ -45,8 +45,9 @@ TEST(GreetedCard, ItsLastFrameShowsTheGreeting) {
   ScratchFolder scratch("nl-greeted");
   const fs::path card = scratch.Dir() / "card";
   fs::copy(fs::path(NL_SOURCE_DIR) / "card", card, fs::copy_options::recursive);
-  const std::string greet = std::string(NL_CARD_PROGRAM) + " greet " + card.string() +
-                            " --to 'Ana María' --from Léa --message 'Plein de bonheur !' >/dev/null";
+  const std::string greet =
+      std::string(NL_CARD_PROGRAM) + " greet " + card.string() +
+      " --to 'Ana María' --from Léa --message 'Plein de bonheur !' >/dev/null";
   ASSERT_EQ(std::system(greet.c_str()), 0);
 
   RenderRun run;

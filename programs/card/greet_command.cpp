@@ -160,8 +160,8 @@ int GreetCommand(CommandWords words) {
                                     photo ? &*photo : nullptr};
   std::vector<std::uint32_t> picture;
   const auto& fontSet = std::get<greeting::FontSet>(fonts);
-  if (auto failed = greeting::RenderGreeting(
-          fontSet, std::get<greeting::Photo>(background).pixels, greeting, picture)) {
+  if (auto failed = greeting::RenderGreeting(fontSet, std::get<greeting::Photo>(background).pixels,
+                                             greeting, picture)) {
     return CannotGreet(failed->message);
   }
   std::string kept;
@@ -173,9 +173,9 @@ int GreetCommand(CommandWords words) {
   if (!problem.empty()) return CannotGreet(problem);
 
   const auto layout = greeting::LayOutGreeting(fontSet, greeting);
-  std::printf("The greeting is on the card in %s:\n%s", card.c_str(),
-              Placement(std::get<greeting::GreetingLayout>(layout), *texts, photo.has_value())
-                  .c_str());
+  std::printf(
+      "The greeting is on the card in %s:\n%s", card.c_str(),
+      Placement(std::get<greeting::GreetingLayout>(layout), *texts, photo.has_value()).c_str());
   std::printf("Written: %s (the card's last picture)\n         %s (its texts)\n",
               (card / greeting::kFinalPicture).c_str(), (card / greeting::kGreetingFile).c_str());
   if (!kept.empty()) std::printf("The files it replaced are kept in %s\n", kept.c_str());

@@ -150,8 +150,8 @@ TEST_P(Greetings, WriteTheRenderersPictureAndTheGreetingFile) {
   EXPECT_NE(run.out.find((card / greeting::kGreetingFile).string()), std::string::npos);
 
   const std::string written = ReadAll(card / greeting::kFinalPicture);
-  EXPECT_TRUE(written == RenderedPicture(card, {texts.headline, texts.to, texts.message,
-                                                texts.from}))
+  EXPECT_TRUE(written ==
+              RenderedPicture(card, {texts.headline, texts.to, texts.message, texts.from}))
       << "the picture is not the renderer's";
   const auto file = greeting::ParseGreetingFile(ReadAll(card / greeting::kGreetingFile));
   EXPECT_TRUE(file.problems.empty());
@@ -249,7 +249,8 @@ TEST_P(Refusals, WriteNothing) {
   const fs::path photo = scratch.Dir() / "photo.jpg";
   if (GetParam().make) GetParam().make(card, photo);
   std::vector<std::string> args = {"greet", card.string()};
-  for (const std::string& arg : GetParam().args) args.push_back(arg == "PHOTO" ? photo.string() : arg);
+  for (const std::string& arg : GetParam().args)
+    args.push_back(arg == "PHOTO" ? photo.string() : arg);
   const auto before = Files(card);
 
   const CardRun run = RunCard(args, scratch.Dir());

@@ -78,7 +78,8 @@ TEST_P(GreetingFiles, TakeWhatIsTextAndSayWhatIsLeftOut) {
   EXPECT_EQ(read.texts.to, GetParam().texts.to);
   EXPECT_EQ(read.texts.from, GetParam().texts.from);
   EXPECT_EQ(read.texts.message, GetParam().texts.message);
-  ASSERT_EQ(read.problems.size(), GetParam().problems.size()) << testing::PrintToString(read.problems);
+  ASSERT_EQ(read.problems.size(), GetParam().problems.size())
+      << testing::PrintToString(read.problems);
   for (std::size_t i = 0; i < read.problems.size(); ++i) {
     EXPECT_NE(read.problems[i].find(GetParam().problems[i]), std::string::npos) << read.problems[i];
   }
@@ -87,7 +88,8 @@ TEST_P(GreetingFiles, TakeWhatIsTextAndSayWhatIsLeftOut) {
 INSTANTIATE_TEST_SUITE_P(GreetingFile, GreetingFiles, testing::ValuesIn(kCases), test::CaseName{});
 
 TEST(GreetingFile, WrittenTextReadsBackToTheSameTexts) {
-  const GreetingTexts texts{"Joyeux anniversaire !", "Ана", "مريم & Léa", "Tout le bonheur # du monde"};
+  const GreetingTexts texts{"Joyeux anniversaire !", "Ана", "مريم & Léa",
+                            "Tout le bonheur # du monde"};
   const GreetingFileContents read = ParseGreetingFile(GreetingFileText(texts));
   EXPECT_TRUE(read.problems.empty());
   EXPECT_EQ(read.texts.headline, texts.headline);
@@ -112,10 +114,9 @@ TEST(GreetingFile, ReadsOnlyARegularFileOfAFewKilobytes) {
     std::filesystem::path path;
     const char* why;
   };
-  for (const Refused& refused : {Refused{scratch.Dir(), "not a regular file"},
-                                 Refused{fifo, "not a regular file"},
-                                 Refused{huge, "larger than 64 KB"},
-                                 Refused{scratch.Dir() / "none.txt", "No such file"}}) {
+  for (const Refused& refused :
+       {Refused{scratch.Dir(), "not a regular file"}, Refused{fifo, "not a regular file"},
+        Refused{huge, "larger than 64 KB"}, Refused{scratch.Dir() / "none.txt", "No such file"}}) {
     std::string why;
     EXPECT_FALSE(ReadGreetingFile(refused.path, why)) << refused.path;
     EXPECT_NE(why.find(refused.why), std::string::npos) << refused.path << ": " << why;

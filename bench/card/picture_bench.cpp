@@ -35,7 +35,7 @@ const std::vector<std::uint8_t>& PhotoJpeg() {
         samples.push_back(static_cast<std::uint8_t>((x + y) * 100 / (kWidth + kHeight) + texture));
       }
     }
-    return nl::media::EncodeJpeg(kWidth, kHeight, 3, samples, 90);
+    return nl::media::EncodeJpeg(kWidth, kHeight, 3, samples, {.quality = 90});
   }();
   return jpeg;
 }

@@ -38,7 +38,9 @@ work=$4
 nl_guard_program "$work/log" nopalum
 
 # Another client holds the keyboard focus when nopalum starts, as the terminal it was started from
-# does on an X server without a window manager: nobody but the box itself can hand it the focus.
+# does on an X server without a window manager. SDL hands the new window the focus there; that the
+# box takes it back from a client that got it later is the own error box test's to show
+# (tests/platform/host/sdl).
 xmessage -title "another client" -geometry -0-0 "another client" &
 other_pid=$!
 other=$(nl_wait_window '^another client$' 10) || nl_fail "the other client's window never appeared"

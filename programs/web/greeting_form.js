@@ -49,12 +49,17 @@ globalThis.NopaLumGreetingForm = (() => {
     let again = false;
     let firstKeyAt = null;  // performance.now() of the oldest key not yet previewed
 
+    // The renderer's message on a line of its own.
+    function asSentence(message) {
+      return message.charAt(0).toUpperCase() + message.slice(1);
+    }
+
     function showPreview(shown, result, startedAt) {
       if (result.pixels) {
         const context = preview.getContext('2d');
         context.putImageData(new ImageData(result.pixels, kPictureWidth, kPictureHeight), 0, 0);
       }
-      previewError.textContent = result.error || '';
+      previewError.textContent = asSentence(result.error || '');
       preview.classList.toggle('stale', Boolean(result.error));
       report.preview = {
         texts: shown,

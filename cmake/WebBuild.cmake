@@ -1,6 +1,6 @@
 # The browser build (`make web`: emcmake, Debian's emscripten): only the show, the engine, the
-# picture loaders, the platform without the SDL2 host, the greeting renderer and the web program
-# in programs/web. No
+# picture loaders, the platform without the SDL2 host, the greeting renderer with the JPEG writer
+# of its final picture, and the web program in programs/web. No
 # tests, benchmarks, SDL2 or FFmpeg. The decoders are the WebAssembly builds of
 # tools/build-decoders.sh web, found by pkg-config in the prefix given as CMAKE_PREFIX_PATH.
 set(NL_TESTS OFF CACHE BOOL "" FORCE)
@@ -33,6 +33,7 @@ add_subdirectory(show)
 # Of programs/card, only the card's description that the show watcher reads.
 add_subdirectory(programs/card)
 add_subdirectory(programs/common)
+add_subdirectory(programs/media)
 add_subdirectory(programs/greeting)
 # The renderer throws nothing, so it needs none of the landing pads that emscripten makes of every
 # call that might throw (each a trip through JavaScript): without them, and optimised for size as

@@ -165,6 +165,7 @@ build_freetype() {
     sed -i "s|^#define $option\$|/* #undef $option */|" "$obj/include/freetype/config/ftoption.h"
   done
   for source in $FREETYPE_SOURCES; do
+    # shellcheck disable=SC2086  # the flags are words
     "$CC_TOOL" $CFLAGS $TEXT_FLAGS -DFT2_BUILD_LIBRARY -I"$obj/include" -I"$src/include" \
       -c "$src/src/$source" -o "$obj/$(basename "$source" .c).o" || return 1
   done

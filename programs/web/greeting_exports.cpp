@@ -13,8 +13,10 @@
 #include <variant>
 #include <vector>
 
+#include "programs/greeting/final_picture.h"
 #include "programs/greeting/font_set.h"
 #include "programs/greeting/greeting.h"
+#include "programs/greeting/greeting_file.h"
 #include "programs/greeting/photo_loader.h"
 
 namespace {
@@ -23,7 +25,6 @@ namespace greeting = nl::greeting;
 
 constexpr const char* kCardFolder = "/card";
 constexpr const char* kFontsFolder = "/fonts";
-constexpr std::string_view kGreetingBackground = "Greeting/background.jpg";
 
 // What the module keeps between calls: the fonts (opened again once greeting.js has added some),
 // the background (read once), the last picture and the last error's text.
@@ -57,11 +58,11 @@ std::filesystem::path CardFile(std::string_view name) {
 const std::variant<greeting::Photo, std::string>& Background() {
   auto& background = TheRenderer().background;
   if (background) return *background;
-  const std::filesystem::path path = CardFile(kGreetingBackground);
+  const std::filesystem::path path = CardFile(greeting::kGreetingBackground);
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     background = "This card has no picture to write a greeting on (" +
-                 std::string(kGreetingBackground) + ").";
+                 std::string(greeting::kGreetingBackground) + ").";
     return *background;
   }
   const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in),
@@ -134,10 +135,20 @@ EMSCRIPTEN_KEEPALIVE const std::uint8_t* nl_greeting_rgba() {
   return TheRenderer().rgba.data();
 }
 
-// The final picture written as the card's: not yet in this build, which says so.
-EMSCRIPTEN_KEEPALIVE const char* nl_greeting_apply(const char*, const char*, const char*,
-                                                   const char*) {
-  return "This page cannot write the greeting into the card yet.";
+// The final picture written as the card's (the same file `nopalum-card greet` writes): null, or
+// the reason it was not.
+EMSCRIPTEN_KEEPALIVE const char* nl_greeting_apply(const char* headline, const char* recipient,
+                                                   const char* message, const char* sender) {
+  if (!Render(headline, recipient, message, sender)) return TheRenderer().error.c_str();
+  const std::vector<std::uint8_t> jpeg = greeting::EncodeFinalPicture(TheRenderer().picture);
+  const std::filesystem::path path = CardFile(greeting::kFinalPicture);
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(jpeg.data()), static_cast<std::streamsize>(jpeg.size()));
+  if (!out.flush()) {
+    TheRenderer().error = path.string() + " could not be written.";
+    return TheRenderer().error.c_str();
+  }
+  return nullptr;
 }
 
 }  // extern "C"

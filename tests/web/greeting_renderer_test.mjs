@@ -44,12 +44,14 @@ function nativeGreeting(options, texts) {
   }
 }
 
-// A module of the page's own, with the background in its card, as window.greetingModule.
+// A module of the page's own, with the background in its card (and its Artworks folder, where
+// the final picture goes), as window.greetingModule.
 async function makeModule(page, options) {
   const background = readFileSync(join(options.card, kBackground)).toString('base64');
   await page.evaluate(async (base64) => {
     const module = await NopaLum({ noInitialRun: true, print: () => {}, printErr: console.warn });
     module.FS.mkdirTree('/card/Greeting');
+    module.FS.mkdirTree('/card/Artworks');
     module.FS.writeFile('/card/Greeting/background.jpg',
       Uint8Array.from(atob(base64), (c) => c.charCodeAt(0)));
     window.greetingModule = module;
@@ -166,6 +168,41 @@ const cases = {
     check(shown.error && shown.error.includes('U+1F382'),
       `the page says ${JSON.stringify(shown)}, with no U+1F382`);
     check(shown.error === native.error, `the page says "${shown.error}", natively "${native.error}"`);
+  },
+
+  // apply writes the final picture into the module's card, where the show finds it: the preview's
+  // picture as the card keeps it (JPEG, decoded here within the encoding's own error), and a
+  // greeting that cannot be drawn leaves the card's picture as it was.
+  async 'apply-writes-final-picture'({ session, options }) {
+    const page = await session.open('');
+    await makeModule(page, options);
+    const written = await page.evaluate(async (texts, emoji) => {
+      const module = window.greetingModule;
+      const kFinal = '/card/Artworks/bonanniv.jpg';
+      await NopaLumGreeting.prepare(module, texts);
+      const error = NopaLumGreeting.apply(module, texts);
+      if (error !== null) return { error };
+      const bytes = module.FS.readFile(kFinal);
+      const picture = await createImageBitmap(new Blob([bytes], { type: 'image/jpeg' }),
+        { colorSpaceConversion: 'none', premultiplyAlpha: 'none' });
+      const scratch = new OffscreenCanvas(picture.width, picture.height).getContext('2d');
+      scratch.drawImage(picture, 0, 0);
+      const decoded = scratch.getImageData(0, 0, picture.width, picture.height).data;
+      const preview = NopaLumGreeting.preview(module, texts).pixels;
+      let total = 0;
+      for (let i = 0; i < preview.length; ++i) total += Math.abs(preview[i] - decoded[i]);
+      await NopaLumGreeting.prepare(module, emoji);
+      const refused = NopaLumGreeting.apply(module, emoji);
+      const after = module.FS.readFile(kFinal);
+      return { size: `${picture.width}x${picture.height}`, meanDifference: total / preview.length,
+        refused, unchanged: after.length === bytes.length && after.every((b, i) => b === bytes[i]) };
+    }, kGreetings.latin, kGreetings.emoji);
+    check(!written.error, `apply says "${written.error}"`);
+    check(written.size === '640x480', `the final picture is ${written.size}`);
+    check(written.meanDifference < 2, `the final picture differs from the preview by ` +
+      `${written.meanDifference.toFixed(2)} on average`);
+    check(written.refused && written.refused.includes('U+1F382') && written.unchanged,
+      `an emoji: apply says "${written.refused}", the picture ${written.unchanged ? 'kept' : 'changed'}`);
   },
 
   // The display face missing from the site, not a font, or cut short: a message naming the file,

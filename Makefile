@@ -35,9 +35,6 @@ LAUNCHER = $(if $(shell command -v ccache),-DCMAKE_C_COMPILER_LAUNCHER=ccache \
 # names the folder of the clone that compiled it first).
 export CCACHE_BASEDIR = $(CURDIR)
 export CCACHE_NOHASHDIR = true
-# The test builds link with lld (TEST_DEPS): a change to one library relinks every test program
-# that uses it, and lld links a sanitizer build's test program in a quarter of the time ld takes.
-FAST_LINK = -DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld -DCMAKE_SHARED_LINKER_FLAGS=-fuse-ld=lld
 
 # What building and playing the card needs; the tests, benchmarks and checks need the rest.
 RUN_DEPS    = cmake make g++ pkg-config \
@@ -46,7 +43,7 @@ RUN_DEPS    = cmake make g++ pkg-config \
               libavutil-dev libavfilter-dev libfreetype-dev libharfbuzz-dev libfribidi-dev fonts-comfortaa \
               fonts-noto-core
 FORMAT_DEPS = git clang-format
-TEST_DEPS   = ccache lld clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev \
+TEST_DEPS   = ccache clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev \
               libpixman-1-dev xvfb xdotool x11-utils imagemagick openmpt123 ffmpeg $(FORMAT_DEPS)
 TEST_DEPS  += desktop-file-utils groff-base librsvg2-bin lintian
 DEPS        = $(RUN_DEPS) $(TEST_DEPS)
@@ -69,13 +66,12 @@ run-deps:
 ASAN_FLAGS = -DCMAKE_C_FLAGS_DEBUG="-g -O1" -DCMAKE_CXX_FLAGS_DEBUG="-g -O1"
 
 release: deps
-	$(CMAKE) -S . -B $(RELEASE) -DCMAKE_BUILD_TYPE=Release -DNL_TESTS=ON -DNL_BENCH=ON $(LAUNCHER) \
-	  $(FAST_LINK)
+	$(CMAKE) -S . -B $(RELEASE) -DCMAKE_BUILD_TYPE=Release -DNL_TESTS=ON -DNL_BENCH=ON $(LAUNCHER)
 	$(CMAKE) --build $(RELEASE) -j$(JOBS)
 
 asan: deps
 	CC=clang CXX=clang++ $(CMAKE) -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=Debug -DNL_SANITIZE=ON \
-	  -DNL_FUZZ=ON -DNL_BENCH=OFF $(ASAN_FLAGS) $(LAUNCHER) $(FAST_LINK)
+	  -DNL_FUZZ=ON -DNL_BENCH=OFF $(ASAN_FLAGS) $(LAUNCHER)
 	$(CMAKE) --build $(ASAN) -j$(JOBS)
 
 run: run-deps

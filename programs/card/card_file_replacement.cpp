@@ -172,8 +172,10 @@ std::string CardFileReplacement::Commit() {
   return "";
 }
 
-std::string RestoreCardFile(const fs::path& card, std::string_view name, fs::path* restoredFrom) {
-  if (!IsCardFileName(name)) return "not a card file's name: " + std::string(name);
+namespace {
+
+// The newest kept copy of NAME under DIR/.replaced, or an empty path.
+fs::path NewestKeptCopy(const fs::path& card, std::string_view name) {
   std::error_code error;
   std::vector<fs::path> folders;
   for (const fs::directory_entry& entry : fs::directory_iterator(card / kReplacedFolder, error)) {
@@ -187,21 +189,46 @@ std::string RestoreCardFile(const fs::path& card, std::string_view name, fs::pat
     return x.size() != y.size() && x.compare(0, 15, y, 0, 15) == 0 ? x.size() > y.size() : x > y;
   };
   std::sort(folders.begin(), folders.end(), newer);
-  if (folders.empty()) {
-    return "no kept copy of " + std::string(name) + " in " + (card / kReplacedFolder).string();
-  }
-  const fs::path kept = folders.front() / name;
-  std::ifstream in(kept, std::ios::binary);
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (!in && !in.eof()) return Failure("cannot read", kept, errno);
+  return folders.empty() ? fs::path() : folders.front() / name;
+}
+
+}  // namespace
+
+std::string RestoreCardFiles(const fs::path& card, std::span<const std::string> names,
+                             std::vector<RestoredFile>& restored) {
+  restored.clear();
   CardFileReplacement replacement(card);
-  if (std::string problem = replacement.Stage(name, std::string_view(bytes)); !problem.empty()) {
-    return problem;
+  std::vector<RestoredFile> staged;
+  for (const std::string& name : names) {
+    if (!IsCardFileName(name)) return "not a card file's name: " + name;
+    const fs::path kept = NewestKeptCopy(card, name);
+    if (kept.empty()) continue;
+    std::ifstream in(kept, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in && !in.eof()) return Failure("cannot read", kept, errno);
+    if (std::string problem = replacement.Stage(name, std::string_view(bytes)); !problem.empty()) {
+      return problem;
+    }
+    staged.push_back({name, kept});
+  }
+  if (staged.empty()) {
+    std::string listed;
+    for (const std::string& name : names) listed += (listed.empty() ? "" : ", ") + name;
+    return "no kept copy of " + listed + " in " + (card / kReplacedFolder).string();
   }
   if (std::string problem = replacement.Commit(); !problem.empty()) return problem;
-  fs::remove(kept, error);
-  if (restoredFrom != nullptr) *restoredFrom = kept;
+  std::error_code error;
+  for (const RestoredFile& file : staged) fs::remove(file.from, error);
+  restored = std::move(staged);
   return "";
+}
+
+std::string RestoreCardFile(const fs::path& card, std::string_view name, fs::path* restoredFrom) {
+  const std::string names[] = {std::string(name)};
+  std::vector<RestoredFile> restored;
+  std::string problem = RestoreCardFiles(card, names, restored);
+  if (problem.empty() && restoredFrom != nullptr) *restoredFrom = restored.front().from;
+  return problem;
 }
 
 }  // namespace nl::card

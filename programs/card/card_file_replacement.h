@@ -12,7 +12,9 @@
 // calls programs::EndBySignal. A commit that has started is finished first.
 //
 // RestoreCardFile puts the newest kept copy of NAME back in its place; the file it replaces is
-// kept in turn, so a restore loses nothing either and a second one undoes it.
+// kept in turn, so a restore loses nothing either and a second one undoes it. RestoreCardFiles
+// does the same for several files in one commit (a sprite's frames: all of them or none); names
+// without a kept copy are left as they are, and only when none has one is it a failure.
 //
 // Every function returns "" on success, else one sentence naming the file and the reason.
 #pragma once
@@ -59,6 +61,12 @@ class CardFileReplacement {
   std::vector<Placed> placed_;
 };
 
+struct RestoredFile {
+  std::string name;
+  std::filesystem::path from;  // the kept copy it came from (gone from .replaced now)
+};
+std::string RestoreCardFiles(const std::filesystem::path& card, std::span<const std::string> names,
+                             std::vector<RestoredFile>& restored);
 std::string RestoreCardFile(const std::filesystem::path& card, std::string_view name,
                             std::filesystem::path* restoredFrom = nullptr);
 

@@ -27,27 +27,25 @@ int RestoreCommand(CommandWords words) {
   }
 
   programs::WatchForInterruption();
-  std::vector<CardFile> restored;
-  std::string problem;
-  for (const CardFile& file : named) {
-    const std::string inFolder = file.InFolder().string();
-    std::filesystem::path from;
-    const std::string failure = RestoreCardFile(dir, inFolder, &from);
-    if (!failure.empty()) {
-      problem = failure;
-      continue;
-    }
-    restored.push_back(file);
-    std::printf("%s: brought back from %s (the one it replaced is kept in its turn)\n",
-                inFolder.c_str(), std::filesystem::relative(from, dir).c_str());
-  }
+  std::vector<std::string> names;
+  for (const CardFile& file : named) names.push_back(file.InFolder().string());
+  std::vector<RestoredFile> brought;
+  const std::string problem = RestoreCardFiles(dir, names, brought);
   if (const int signal = programs::InterruptingSignal(); signal != 0) {
     std::fprintf(stderr, "nopalum-card: interrupted\n");
     programs::EndBySignal(signal);
   }
-  if (restored.empty()) {
+  if (!problem.empty()) {
     std::fprintf(stderr, "nopalum-card: %s\n", problem.c_str());
     return 1;
+  }
+  std::vector<CardFile> restored;
+  for (const RestoredFile& file : brought) {
+    for (const CardFile& card : named) {
+      if (card.InFolder().string() == file.name) restored.push_back(card);
+    }
+    std::printf("%s: brought back from %s (the one it replaced is kept in its turn)\n",
+                file.name.c_str(), std::filesystem::relative(file.from, dir).c_str());
   }
   std::fputs(CheckedChangedFiles(dir, restored).c_str(), stdout);
   return 0;

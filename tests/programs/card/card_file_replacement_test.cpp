@@ -9,6 +9,7 @@
 #include <csignal>
 #include <fstream>
 #include <map>
+#include <set>
 
 #include "tests/support/card_folder_contents.h"
 #include "tests/support/scratch_folder.h"
@@ -18,6 +19,7 @@ namespace {
 namespace fs = std::filesystem;
 using nl::card::CardFileReplacement;
 using nl::card::RestoreCardFile;
+using nl::card::RestoreCardFiles;
 using nl::test::CardFolderContents;
 using nl::test::FileBytes;
 
@@ -126,6 +128,34 @@ TEST_F(CardFileReplacementTest, RestoreBringsTheLastKeptCopyBackAndKeepsTheCurre
       << "a second restore undoes the first";
   EXPECT_NE(RestoreCardFile(card, "greeting.txt").find("no kept copy of greeting.txt"),
             std::string::npos);
+}
+
+// A sprite's frames come back in one commit: the files they replace share one kept folder, and a
+// frame that was never replaced stays as it is.
+TEST_F(CardFileReplacementTest, RestoreOfSeveralFilesIsOneCommit) {
+  Write(card / "Artworks/frame1.png", "frame 1");
+  Write(card / "Artworks/frame2.png", "frame 2");
+  Write(card / "Artworks/frame3.png", "frame 3, never replaced");
+  {
+    CardFileReplacement replacement(card);
+    ASSERT_EQ(replacement.Stage("Artworks/frame1.png", std::string_view("new 1")), "");
+    ASSERT_EQ(replacement.Stage("Artworks/frame2.png", std::string_view("new 2")), "");
+    ASSERT_EQ(replacement.Commit(), "");
+  }
+  const std::string names[] = {"Artworks/frame1.png", "Artworks/frame2.png", "Artworks/frame3.png"};
+  std::vector<nl::card::RestoredFile> restored;
+  ASSERT_EQ(RestoreCardFiles(card, names, restored), "");
+  ASSERT_EQ(restored.size(), 2u);
+  EXPECT_EQ(FileBytes(card / "Artworks/frame1.png"), "frame 1");
+  EXPECT_EQ(FileBytes(card / "Artworks/frame2.png"), "frame 2");
+  EXPECT_EQ(FileBytes(card / "Artworks/frame3.png"), "frame 3, never replaced");
+  std::set<fs::path> keptFolders;
+  for (const auto& entry : fs::recursive_directory_iterator(card / ".replaced")) {
+    if (entry.path().filename().string().starts_with("frame")) {
+      keptFolders.insert(entry.path().parent_path());
+    }
+  }
+  EXPECT_EQ(keptFolders.size(), 1u) << "the new frames were kept together, by one commit";
 }
 
 }  // namespace

@@ -24,6 +24,7 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "libc6 (>= 2.34), libgcc-s1 (>= 3.0), libstdc++6 (>= 11), libsdl2-2.0-0 (>= 2.0.18), \
 libjpeg62-turbo (>= 1.3.1), libpng16-16 (>= 1.6.2-1), zlib1g, libopenmpt0 (>= 0.3.0), \
 libmpg123-0 (>= 1.28.0), libsyn123-0 (>= 1.26.0), libavcodec59 (>= 7:5.1), \
-libavformat59 (>= 7:5.1), libavutil57 (>= 7:5.1), libswresample4 (>= 7:5.1), libswscale6 (>= 7:5.1), \
-libfreetype6 (>= 2.12), libharfbuzz0b (>= 6.0.0+dfsg), libfribidi0 (>= 1.0.8)")
+libavformat59 (>= 7:5.1), libavfilter8 (>= 7:5.1), libavutil57 (>= 7:5.1), libswresample4 (>= 7:5.1), libswscale6 (>= 7:5.1), \
+libfreetype6 (>= 2.12), libharfbuzz0b (>= 6.0.0+dfsg), libfribidi0 (>= 1.0.8), \
+fonts-comfortaa, fonts-noto-core")
 include(CPack)

@@ -3,8 +3,8 @@
 //
 // Contract: Open looks each font file of the layout table up by name in the folders, in order,
 // and reads it whole; a file found in none of them, or that FreeType or HarfBuzz cannot read,
-// is a GreetingError naming it. Installed, the folder is share/nopalum/fonts; a build points at
-// Debian's /usr/share/fonts/truetype/{comfortaa,noto}.
+// is a GreetingError naming it. The folders are share/nopalum/fonts beside the programs, then
+// Debian's /usr/share/fonts/truetype/{comfortaa,noto} (font_folders.h).
 // With Fallbacks::kThoseFound (the page, which fetches only the fonts a greeting needs), a
 // fallback face found in no folder is left out of its chain; the first face of each role is still
 // required. A character only a left-out face draws is then one no font draws.

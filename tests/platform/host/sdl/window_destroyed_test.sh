@@ -17,8 +17,15 @@ if ! nl_wait_window "$title" 20 >/dev/null; then
   nl_stop "$pid"
   exit 1
 fi
-# The window found first may be one that SDL replaces while it sets up its renderer: destroy
-# every window of that name until the probe has ended.
+# Destroyed while SDL still sets it up (it may replace the window for its renderer), the window
+# takes SDL itself down inside Xlib: the test destroys it once the probe says it is open, as a
+# window the show plays in.
+for wait in $(seq 100); do
+  grep -q "window open" "$output" && break
+  nl_running "$pid" || break
+  sleep 0.2
+done
+# Destroy every window of that name until the probe has ended.
 for attempt in 1 2 3 4 5 6 7 8 9 10; do
   sleep 1
   for id in $(xdotool search --name "$title" 2>/dev/null); do

@@ -4,8 +4,9 @@
 // With PROBE_ERROR_BOX=1 in the environment it shows an error box after a few frames and then,
 // as the show's error path does, runs the exit hook and returns 0; with PROBE_ERROR_BOX=early it
 // does the same before its window exists, and with PROBE_ERROR_BOX=on-input when a line comes on
-// stdin (a test first hands the keyboard focus to another client). The exit hook prints "exit
-// hook ran". Gives up with exit code 3 after 30 seconds.
+// stdin (a test first hands the keyboard focus to another client). It prints "window open" once
+// its window and presenter are set up, and its exit hook prints "exit hook ran". Gives up with
+// exit code 3 after 30 seconds.
 #include <poll.h>
 
 #include <cstdint>
@@ -63,6 +64,8 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCmd) {
   HWND hwnd =
       nl::test::OpenProbeWindow(instance, "Nopa Lum! window exit probe", ProbeProc, showCmd);
   if (hwnd == nullptr) return 2;
+  std::printf("window open\n");
+  std::fflush(stdout);
 
   std::vector<std::uint32_t> picture(640 * 480, 0x00336699u);
   rt::clock_t start = rt::clock();

@@ -1,7 +1,8 @@
 // The SDL2 host: a real window, the keyboard, the sound device and a steady clock.
 //
-// Full screen covers the desktop (the display mode is never changed); the picture is scaled with
-// its aspect kept, by a whole factor when one fits, with black bars around it. A windowed window
+// Full screen covers the desktop (the display mode is never changed); the picture takes the largest
+// size that fits with its aspect kept, black bars around it, at a whole factor when one comes close
+// enough to that size (picture_fit.h), else smoothly scaled. A windowed window
 // has the client size and can be resized; the picture is scaled the same way. How the picture
 // reaches the window (a renderer, or the window surface without a GPU) is the presenter's rule
 // (presenter.h). A picture identical to the last one shown is not presented again, unless the

@@ -7,13 +7,16 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <initializer_list>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/host/sdl/picture_fit.h"
+#include "platform/host/sdl/renderer_presenter.h"
 #include "platform/host/sdl/sdl_host.h"
 #include "platform/host/sdl/sdl_keys.h"
 #include "platform/host/sdl/surface_presenter.h"
@@ -26,23 +29,36 @@ using nl::host::InputEvent;
 using nl::host::InputKind;
 using nl::test::NumberedPicture;
 
-TEST(PictureFitTest, AspectKeptWholeFactorWhenItFits) {
-  struct Case {
-    int outWidth, outHeight;
-    nl::host::PictureFit expected;
-  };
-  const Case cases[] = {
-      {640, 480, {0, 0, 640, 480, true}},
-      {1920, 1080, {320, 60, 1280, 960, true}},  // 2x, bars all round
-      {1280, 1024, {0, 32, 1280, 960, true}},    // 2x, bars above and below
-      {1024, 768, {192, 144, 640, 480, true}},   // 1.6 fits only 1x: sharp, centred
-      {2560, 1440, {320, 0, 1920, 1440, true}},  // 3x: height decides
-      {320, 240, {0, 0, 320, 240, false}},       // smaller than the picture: scaled down
-      {1000, 400, {233, 0, 533, 400, false}},    // height decides
-      {400, 1000, {0, 350, 400, 300, false}},    // width decides
+// The screens the card meets, in device pixels (a phone of 390 x 844 CSS pixels at 3x is
+// 1170 x 2532), and where the 640 x 480 picture goes on each.
+struct ScreenCase {
+  int outWidth, outHeight;
+  nl::host::PictureFit expected;
+};
+const ScreenCase kScreens[] = {
+    {640, 480, {0, 0, 640, 480, true}},
+    {800, 600, {0, 0, 800, 600, false}},        // 1x would be 80 %: smooth to the full size
+    {1280, 800, {106, 0, 1067, 800, false}},    // 1x would be 60 %
+    {1366, 768, {171, 0, 1024, 768, false}},    // 1x would be 62 %
+    {1920, 1080, {320, 60, 1280, 960, true}},   // 2x is 89 % of 2.25x
+    {2560, 1440, {320, 0, 1920, 1440, true}},   // 3x exactly
+    {1170, 2532, {0, 827, 1170, 878, false}},   // a phone upright: width decides
+    {2532, 1170, {486, 0, 1560, 1170, false}},  // sideways: 2x would be 82 %
+};
+
+TEST(PictureFitTest, LargestFitAndAWholeFactorOnlyWhenItReaches85Percent) {
+  const ScreenCase edges[] = {
+      {752, 1000, {56, 260, 640, 480, true}},  // 1x is 85.1 %
+      {753, 1000, {0, 217, 753, 565, false}},  // 1x is 84.99 %
+      {1280, 1024, {0, 32, 1280, 960, true}},  // 2x, bars above and below
+      {320, 240, {0, 0, 320, 240, false}},     // smaller: scaled down
+      {1000, 400, {233, 0, 533, 400, false}},  // height decides
+      {400, 1000, {0, 350, 400, 300, false}},  // width decides
       {0, 480, {0, 0, 0, 0, false}},
   };
-  for (const Case& c : cases) {
+  std::vector<ScreenCase> cases(std::begin(kScreens), std::end(kScreens));
+  cases.insert(cases.end(), std::begin(edges), std::end(edges));
+  for (const ScreenCase& c : cases) {
     SCOPED_TRACE(testing::Message() << c.outWidth << "x" << c.outHeight);
     nl::host::PictureFit fit = nl::host::FitPicture(c.outWidth, c.outHeight, 640, 480);
     EXPECT_EQ(fit.x, c.expected.x);
@@ -182,6 +198,100 @@ TEST_F(SurfacePresenterTest, SmallerWindowScalesDownInsideItsBars) {
   EXPECT_EQ(At(233 + 532, 399), 0xFFFFFFu);
   EXPECT_EQ(At(500, 200), 0xFFFFFFu);
 }
+
+// Each presenter on each screen of the table, on SDL's dummy driver: the picture fills the rule's
+// rectangle and nothing else; a whole factor shows every pixel as a sharp square in its place,
+// other sizes show the picture smoothly scaled.
+enum class PresenterKind { Surface, Renderer };
+
+class PresenterScreenTest : public ::testing::TestWithParam<PresenterKind> {
+ protected:
+  static constexpr std::uint32_t kRed = 0xFF0000u, kBlue = 0x0000FFu;
+
+  void SetUp() override {
+    ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0);
+    for (int y = 0; y < 480; ++y) {
+      for (int x = 0; x < 640; ++x) picture[y * 640 + x] = (x + y) % 2 == 0 ? kRed : kBlue;
+    }
+  }
+  void TearDown() override { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
+
+  // The window's pixels after the presenter showed the picture in a window of this size.
+  std::vector<std::uint32_t> Shown(int width, int height) {
+    std::vector<std::uint32_t> shown(static_cast<std::size_t>(width) * height);
+    SDL_Window* window = SDL_CreateWindow("screen", 0, 0, width, height, 0);
+    if (window == nullptr) {
+      ADD_FAILURE() << SDL_GetError();
+      return shown;
+    }
+    if (GetParam() == PresenterKind::Surface) {
+      nl::host::SurfacePresenter presenter(window);
+      EXPECT_TRUE(presenter.Show(picture.data(), 640, 480, 640 * 4, true));
+      SDL_Surface* surface = SDL_GetWindowSurface(window);
+      for (int y = 0; y < height; ++y) {
+        std::memcpy(&shown[static_cast<std::size_t>(y) * width],
+                    static_cast<const std::uint8_t*>(surface->pixels) + y * surface->pitch,
+                    static_cast<std::size_t>(width) * 4);
+      }
+    } else {
+      SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+      EXPECT_NE(renderer, nullptr) << SDL_GetError();
+      if (renderer != nullptr) {
+        nl::host::RendererPresenter presenter(renderer);  // owns the renderer
+        EXPECT_TRUE(presenter.Show(picture.data(), 640, 480, 640 * 4, true));
+        EXPECT_EQ(SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGB888, shown.data(),
+                                       width * 4),
+                  0)
+            << SDL_GetError();
+      }
+    }
+    SDL_DestroyWindow(window);
+    for (std::uint32_t& pixel : shown) pixel &= 0xFFFFFFu;
+    return shown;
+  }
+
+  std::vector<std::uint32_t> picture = std::vector<std::uint32_t>(640 * 480);
+};
+
+TEST_P(PresenterScreenTest, PictureFillsTheRulesRectangleSharpOnlyAtAWholeFactor) {
+  for (const ScreenCase& c : kScreens) {
+    SCOPED_TRACE(testing::Message() << c.outWidth << "x" << c.outHeight);
+    const nl::host::PictureFit& fit = c.expected;
+    std::vector<std::uint32_t> shown = Shown(c.outWidth, c.outHeight);
+    int barsNotBlack = 0, insideBlack = 0, misplaced = 0, blended = 0;
+    for (int y = 0; y < c.outHeight; ++y) {
+      for (int x = 0; x < c.outWidth; ++x) {
+        std::uint32_t pixel = shown[static_cast<std::size_t>(y) * c.outWidth + x];
+        bool inside = x >= fit.x && x < fit.x + fit.width && y >= fit.y && y < fit.y + fit.height;
+        if (!inside) {
+          barsNotBlack += pixel != 0;
+          continue;
+        }
+        insideBlack += pixel == 0;
+        blended += pixel != kRed && pixel != kBlue;
+        if (fit.wholeFactor) {
+          int factor = fit.width / 640;
+          misplaced += pixel != picture[(y - fit.y) / factor * 640 + (x - fit.x) / factor];
+        }
+      }
+    }
+    EXPECT_EQ(barsNotBlack, 0);
+    EXPECT_EQ(insideBlack, 0);
+    EXPECT_EQ(misplaced, 0);
+    if (fit.wholeFactor) {
+      EXPECT_EQ(blended, 0) << "sharp pixels";
+    } else {
+      EXPECT_GT(blended, fit.width * fit.height / 4) << "smooth scaling";
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothPresenters, PresenterScreenTest,
+                         ::testing::Values(PresenterKind::Surface, PresenterKind::Renderer),
+                         [](const auto& info) {
+                           return info.param == PresenterKind::Surface ? "Surface" : "Renderer";
+                         });
 
 class SdlHostTest : public ::testing::Test {
  protected:

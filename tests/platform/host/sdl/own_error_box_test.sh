@@ -15,12 +15,12 @@ readonly CAPTION='#8A1C1C' INK='#000000' MIN_CAPTION=5000 MIN_INK=300
 # Points of each window, from platform/host/sdl/error_box_picture.cpp's layout of the one-line
 # box (caption bar 28 rows, padding 16, button 96 x 30 at the bottom's middle):
 #   early  its own window of 600 x 166: the box with a margin of 20 around it
-#   late   the probe's full-screen window of 1024 x 768, the 640 x 480 picture shown 1:1 in its
-#          middle (from 192, 144), the box 560 x 126 in the picture's middle
+#   late   the probe's full-screen window of 1024 x 768, the 640 x 480 picture scaled by 1.6 to
+#          fill it, the box 560 x 126 in the picture's middle (OK's middle at picture row 272)
 # CASE  PROBE_ERROR_BOX  WINDOW TITLE  SIZE  BESIDE OK (on the caption bar)  ON OK
 readonly CASES="
 early|early|^Nopa Lum! error box probe$|600x166|300 34|300 115
-late|1|^Nopa Lum! window exit probe$|1024x768|512 335|512 416"
+late|1|^Nopa Lum! window exit probe$|1024x768|512 306|512 435"
 
 if [[ ${2:-} != inside ]]; then
   nl_require_tools Xvfb xdotool xmessage import convert timeout

@@ -20,12 +20,16 @@ extern "C" {
 #include <vector>
 
 #include "platform/pixels/frame_memory.h"
+#include "programs/media/subtitle_format.h"
 
 namespace nl::media {
 namespace {
 
 constexpr int kFrameRate = 60;
 constexpr int kMixRate = 44100;
+constexpr AVRational kMilliseconds{1, 1000};
+// A cue is known once its clip has ended: the interleaving of the streams waits that long for it.
+constexpr std::int64_t kLongestCueDelay = 60 * static_cast<std::int64_t>(AV_TIME_BASE);
 
 struct EncoderChoice {
   const char* format;  // libavformat's muxer
@@ -95,6 +99,8 @@ struct VideoWriter::State {
   AVCodecContext* audioCodec = nullptr;
   AVStream* videoStream = nullptr;
   AVStream* audioStream = nullptr;
+  std::vector<AVStream*> subtitleStreams;
+  std::vector<std::int64_t> subtitleEndsMs;  // where each track's latest cue ends
   SwsContext* scaler = nullptr;
   SwrContext* resampler = nullptr;
   AVAudioFifo* fifo = nullptr;
@@ -114,9 +120,10 @@ struct VideoWriter::State {
   ~State();
   bool Fail(std::string what);
   bool Check(int code, const char* what);
-  bool OpenFile(VideoContainer container);
+  bool OpenFile(VideoContainer container, const std::vector<std::string>& subtitleLanguages);
   bool OpenVideo(const AVCodec* encoder, VideoContainer container);
   bool OpenAudio(const AVCodec* encoder, int rate);
+  bool OpenSubtitles(const std::vector<std::string>& languages, VideoContainer container);
   bool Drain(AVCodecContext* codec, AVStream* stream);
   bool Send(AVCodecContext* codec, AVStream* stream, AVFrame* frame);
   bool EncodePictureUntil(std::uint64_t frame);
@@ -250,7 +257,37 @@ bool VideoWriter::State::OpenAudio(const AVCodec* encoder, int rate) {
   return Check(av_frame_get_buffer(sound, 0), "out of memory");
 }
 
-bool VideoWriter::State::OpenFile(VideoContainer container) {
+bool VideoWriter::State::OpenSubtitles(const std::vector<std::string>& languages,
+                                       VideoContainer container) {
+  const bool mp4 = container == VideoContainer::Mp4;
+  for (const std::string& language : languages) {
+    AVStream* stream = avformat_new_stream(format, nullptr);
+    if (stream == nullptr) return Fail("out of memory");
+    stream->codecpar->codec_type = AVMEDIA_TYPE_SUBTITLE;
+    stream->codecpar->codec_id = mp4 ? AV_CODEC_ID_MOV_TEXT : AV_CODEC_ID_WEBVTT;
+    stream->time_base = kMilliseconds;
+    if (mp4) {
+      const std::vector<std::uint8_t> description = MovTextSampleDescription();
+      stream->codecpar->extradata =
+          static_cast<std::uint8_t*>(av_mallocz(description.size() + AV_INPUT_BUFFER_PADDING_SIZE));
+      if (stream->codecpar->extradata == nullptr) return Fail("out of memory");
+      std::copy(description.begin(), description.end(), stream->codecpar->extradata);
+      stream->codecpar->extradata_size = static_cast<int>(description.size());
+    }
+    const std::string code =
+        Iso639Code(language, mp4 ? Iso639Form::Terminology : Iso639Form::Bibliographic);
+    if (av_dict_set(&stream->metadata, "language", code.c_str(), 0) < 0) {
+      return Fail("out of memory");
+    }
+    subtitleStreams.push_back(stream);
+    subtitleEndsMs.push_back(0);
+  }
+  if (!languages.empty()) format->max_interleave_delta = kLongestCueDelay;
+  return true;
+}
+
+bool VideoWriter::State::OpenFile(VideoContainer container,
+                                  const std::vector<std::string>& subtitleLanguages) {
   EncoderChoice choice = ChoiceFor(container);
   const AVCodec* videoEncoder = FindEncoder(choice.video);
   if (videoEncoder == nullptr) {
@@ -266,7 +303,8 @@ bool VideoWriter::State::OpenFile(VideoContainer container) {
   }
   packet = av_packet_alloc();
   if (packet == nullptr) return Fail("out of memory");
-  if (!OpenVideo(videoEncoder, container) || !OpenAudio(audioEncoder, choice.audioRate)) {
+  if (!OpenVideo(videoEncoder, container) || !OpenAudio(audioEncoder, choice.audioRate) ||
+      !OpenSubtitles(subtitleLanguages, container)) {
     return false;
   }
   if (!Check(avio_open(&format->pb, path.c_str(), AVIO_FLAG_WRITE), "cannot open for writing")) {
@@ -347,7 +385,8 @@ bool VideoWriter::State::EncodeSound(bool last) {
 }
 
 std::unique_ptr<VideoWriter> VideoWriter::Open(const std::string& path, int width, int height,
-                                               int scale, std::string& problem) {
+                                               int scale, std::string& problem,
+                                               const std::vector<std::string>& subtitleLanguages) {
   av_log_set_level(AV_LOG_ERROR);  // the libraries' notes are not the user's business
   auto state = std::make_unique<State>();
   state->path = path;
@@ -359,7 +398,7 @@ std::unique_ptr<VideoWriter> VideoWriter::Open(const std::string& path, int widt
     problem = path + ": not a video file name (.mp4 or .webm)";
     return nullptr;
   }
-  if (!state->OpenFile(*container)) {
+  if (!state->OpenFile(*container, subtitleLanguages)) {
     problem = state->problem;
     return nullptr;
   }
@@ -392,6 +431,36 @@ bool VideoWriter::AddSound(const float* interleaved, std::uint32_t frames) {
   if (s.failed) return false;
   s.soundFrames += frames;
   return s.Resample(interleaved, static_cast<int>(frames)) && s.EncodeSound(false);
+}
+
+bool VideoWriter::AddCue(std::size_t track, std::uint32_t startMs, std::uint32_t endMs,
+                         std::string_view text) {
+  State& s = *state_;
+  if (s.failed) return false;
+  if (track >= s.subtitleStreams.size())
+    return s.Fail("no subtitle track " + std::to_string(track));
+  const std::int64_t start = std::max<std::int64_t>(startMs, s.subtitleEndsMs[track]);
+  if (endMs <= start) return true;
+  s.subtitleEndsMs[track] = endMs;
+  AVStream* stream = s.subtitleStreams[track];
+  std::vector<std::uint8_t> sample;
+  if (stream->codecpar->codec_id == AV_CODEC_ID_MOV_TEXT) {
+    sample = MovTextSample(text);
+  } else {
+    sample.assign(text.begin(), text.end());
+  }
+  if (!s.Check(av_new_packet(s.packet, static_cast<int>(sample.size())), "out of memory")) {
+    return false;
+  }
+  std::copy(sample.begin(), sample.end(), s.packet->data);
+  s.packet->pts = s.packet->dts = start;
+  s.packet->duration = endMs - start;
+  s.packet->flags |= AV_PKT_FLAG_KEY;
+  s.packet->stream_index = stream->index;
+  av_packet_rescale_ts(s.packet, kMilliseconds, stream->time_base);
+  int result = av_interleaved_write_frame(s.format, s.packet);
+  if (result >= 0 && s.format->pb->error < 0) result = s.format->pb->error;
+  return s.Check(result, "cannot write");
 }
 
 bool VideoWriter::Finish() {

@@ -14,6 +14,11 @@
 //   (an encoder missing from the installed libavcodec by its name); after one, the writer only
 //   waits to be destroyed. NOPALUM_HIDE_ENCODER=NAME in the environment makes encoder NAME
 //   missing, for the tests.
+// - Subtitles: one track per language tag given to Open, in that order (mov_text in MP4, WebVTT in
+//   WebM), with the tag's ISO 639-2 code as its language. AddCue(track, startMs, endMs, text)
+//   shows the text from startMs to endMs of the show's time (ms = samples / 44.1); it may come
+//   once the cue has ended, up to a minute after its start. Cues of one track follow each other:
+//   one that begins before the previous one ended begins at that end instead.
 // - scale 1, 2 or 3: each pixel becomes a scale x scale block.
 // - For the program's thread; pixels are XRGB8888, valid for the call only.
 #pragma once
@@ -22,6 +27,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace nl::media {
 
@@ -36,13 +43,15 @@ class VideoWriter {
 
   // Opens the file and the encoders; null, with `problem` set, when it cannot.
   static std::unique_ptr<VideoWriter> Open(const std::string& path, int width, int height,
-                                           int scale, std::string& problem);
+                                           int scale, std::string& problem,
+                                           const std::vector<std::string>& subtitleLanguages = {});
   ~VideoWriter();
   VideoWriter(const VideoWriter&) = delete;
   VideoWriter& operator=(const VideoWriter&) = delete;
 
   bool AddPicture(std::uint64_t frameIndex, const std::uint32_t* pixels, int pitchBytes);
   bool AddSound(const float* interleaved, std::uint32_t frames);
+  bool AddCue(std::size_t track, std::uint32_t startMs, std::uint32_t endMs, std::string_view text);
   bool Finish();
   const std::string& Problem() const;
 

@@ -41,6 +41,7 @@ void SetField(StreamInfo& stream, const std::string& key, const std::string& val
   if (key == "sample_rate") stream.sampleRate = static_cast<int>(number());
   if (key == "channels") stream.channels = static_cast<int>(number());
   if (key == "nb_read_packets") stream.packets = number();
+  if (key == "tag:language") stream.language = value;
 }
 
 }  // namespace
@@ -49,7 +50,7 @@ std::vector<StreamInfo> ProbeStreams(const std::filesystem::path& file) {
   std::istringstream lines(
       Run("ffprobe -v error -count_packets -of compact=p=0 -show_entries "
           "stream=codec_type,codec_name,pix_fmt,r_frame_rate,width,height,sample_rate,channels,"
-          "nb_read_packets " +
+          "nb_read_packets:stream_tags=language " +
           Quoted(file)));
   std::vector<StreamInfo> streams;
   for (std::string line; std::getline(lines, line);) {
@@ -71,6 +72,44 @@ std::vector<std::uint8_t> DecodePictureYuv(const std::filesystem::path& file, lo
       Run("ffmpeg -v error -i " + Quoted(file) + " -vf 'select=eq(n\\," + std::to_string(index) +
           ")' -vsync 0 -frames:v 1 -f rawvideo -pix_fmt yuv420p -");
   return {output.begin(), output.end()};
+}
+
+namespace {
+
+// "[hh:]mm:ss.mmm" as WebVTT writes a time, in ms.
+long WebVttMs(const std::string& time) {
+  long ms = 0;
+  std::size_t start = 0;
+  for (std::size_t colon; (colon = time.find(':', start)) != std::string::npos; start = colon + 1) {
+    ms = (ms + std::atol(time.c_str() + start)) * 60;
+  }
+  return ms * 1000 + std::lround(std::atof(time.c_str() + start) * 1000.0);
+}
+
+}  // namespace
+
+std::vector<SubtitleCue> DecodeSubtitles(const std::filesystem::path& file, int track) {
+  // The container's own times (WebM shifts every stream by the sound's codec delay), counted
+  // from the first picture.
+  const long firstPictureMs = std::lround(
+      std::atof(Run("ffprobe -v error -select_streams v:0 -show_entries stream=start_time -of "
+                    "default=nw=1:nk=1 " +
+                    Quoted(file))
+                    .c_str()) *
+      1000.0);
+  std::istringstream lines(Run("ffmpeg -v error -copyts -i " + Quoted(file) +
+                               " -map 0:s:" + std::to_string(track) + " -f webvtt -"));
+  std::vector<SubtitleCue> cues;
+  for (std::string line; std::getline(lines, line);) {
+    const std::size_t arrow = line.find(" --> ");
+    if (arrow != std::string::npos) {
+      cues.push_back({WebVttMs(line.substr(0, arrow)) - firstPictureMs,
+                      WebVttMs(line.substr(arrow + 5)) - firstPictureMs, ""});
+    } else if (!cues.empty() && !line.empty()) {
+      cues.back().text += (cues.back().text.empty() ? "" : "\n") + line;
+    }
+  }
+  return cues;
 }
 
 std::vector<std::int16_t> DecodeSound(const std::filesystem::path& file) {

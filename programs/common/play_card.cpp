@@ -31,9 +31,11 @@ class CardPlay::WatchingHost final : public host::Host {
     return inner_.PollInput(event) || escape_.TakeDue(inner_.NowMs(), frames_, event);
   }
   void Present(const std::uint32_t* pixels, int width, int height, int pitchBytes) override {
+    if (follower_ != nullptr) follower_->FrameComing();
     inner_.Present(pixels, width, height, pitchBytes);
     ++frames_;
     watcher_.FramePresented(inner_.NowMs());
+    if (follower_ != nullptr) follower_->FramePresented(inner_.NowMs());
     std::optional<std::uint32_t> escapeMs = watcher_.TakeEscapeDueMs();
     if (escapeMs && end_ == ShowEnd::AfterTheClosingSong) {
       escape_.PressKeyAtMs(*escapeMs, VK_ESCAPE);
@@ -48,6 +50,7 @@ class CardPlay::WatchingHost final : public host::Host {
   void CloseAudio() override { inner_.CloseAudio(); }
   void SyncAudio() override { inner_.SyncAudio(); }
   void Finish(int exitCode) override { inner_.Finish(exitCode); }
+  void Follow(ShowFollower& follower) { follower_ = &follower; }
 
  private:
   host::Host& inner_;
@@ -55,12 +58,18 @@ class CardPlay::WatchingHost final : public host::Host {
   ShowEnd end_;
   host::InputScript escape_;
   std::uint64_t frames_ = 0;
+  ShowFollower* follower_ = nullptr;
 };
 
 CardPlay::CardPlay(host::Host& host, ShowEnd end)
     : watching_(std::make_unique<WatchingHost>(host, watcher_, end)) {}
 
 CardPlay::~CardPlay() = default;
+
+void CardPlay::Follow(ShowFollower& follower) {
+  watcher_.PassOnTo(&follower);
+  watching_->Follow(follower);
+}
 
 int CardPlay::Play(const std::filesystem::path& card, const char* program) {
   if (::chdir(card.c_str()) != 0) {

@@ -3,7 +3,8 @@
 //
 // ChooseCard  (card_location.h) the card to play: the folder named, else the working folder when
 //             it holds a card, else the installed card; a usage mistake otherwise.
-// CardPlay    follows the show on `host` with a ShowWatcher from its construction on. With
+// CardPlay    follows the show on `host` with a ShowWatcher from its construction on, and with a
+//             ShowFollower once Follow has named one (before Play). With
 //             ShowEnd::AfterTheClosingSong it presses Escape one second after the show has ended
 //             (the key comes through the host's input, after the host's own).
 // Play        enters `card` (the show opens its files relative to it) and runs the process on the
@@ -33,6 +34,7 @@ class CardPlay {
   CardPlay& operator=(const CardPlay&) = delete;
 
   const ShowWatcher& Watcher() const { return watcher_; }
+  void Follow(ShowFollower& follower);
   int Play(const std::filesystem::path& card, const char* program);
 
  private:

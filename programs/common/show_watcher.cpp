@@ -40,7 +40,8 @@ ShowWatcher::~ShowWatcher() {
   nl::audio::ObserveLibrary(nullptr);
 }
 
-void ShowWatcher::StreamPlayed(DWORD handle, bool /*played*/) {
+void ShowWatcher::StreamPlayed(DWORD handle, bool played) {
+  if (follower_ != nullptr) follower_->StreamPlayed(handle, played);
   if (cuesStarted_ >= static_cast<int>(CueBeats().size())) return;
   beat_ = CueBeats()[static_cast<std::size_t>(cuesStarted_++)];
   cue_ = handle;

@@ -23,6 +23,14 @@
 
 namespace nl::programs {
 
+// What else follows the show along with the watcher (a caption timer): the clips the library
+// starts, and each frame just before the host presents it and just after, at its virtual time.
+class ShowFollower : public nl::audio::LibraryObserver {
+ public:
+  virtual void FrameComing() {}
+  virtual void FramePresented(std::uint32_t /*ms*/) {}
+};
+
 class ShowWatcher final : public nl::audio::LibraryObserver {
  public:
   static constexpr int kBeats = 23;
@@ -33,6 +41,8 @@ class ShowWatcher final : public nl::audio::LibraryObserver {
   ShowWatcher& operator=(const ShowWatcher&) = delete;
 
   void StreamPlayed(DWORD handle, bool played) override;
+  // Passes the library's calls on to `follower` too (null: to none).
+  void PassOnTo(nl::audio::LibraryObserver* follower) { follower_ = follower; }
   // After each presented frame, at its virtual time.
   void FramePresented(std::uint32_t ms);
 
@@ -43,6 +53,7 @@ class ShowWatcher final : public nl::audio::LibraryObserver {
   std::optional<std::uint32_t> TakeEscapeDueMs();
 
  private:
+  nl::audio::LibraryObserver* follower_ = nullptr;
   int cuesStarted_ = 0;
   DWORD cue_ = 0;  // the latest clip started
   int beat_ = 1;

@@ -48,29 +48,26 @@ std::string Iso639Code(std::string_view languageTag, Iso639Form form) {
   std::string primary(languageTag.substr(0, languageTag.find_first_of("-_")));
   std::transform(primary.begin(), primary.end(), primary.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  const bool letters = !primary.empty() && std::all_of(primary.begin(), primary.end(), [](char c) {
-    return c >= 'a' && c <= 'z';
-  });
+  const bool letters = !primary.empty() && std::all_of(primary.begin(), primary.end(),
+                                                       [](char c) { return c >= 'a' && c <= 'z'; });
   if (letters && primary.size() == 3) return primary;
   for (const LanguageCodes& codes : kLanguages) {
     if (codes.alpha2 == primary) {
-      return std::string(form == Iso639Form::Terminology ? codes.terminology
-                                                         : codes.bibliographic);
+      return std::string(form == Iso639Form::Terminology ? codes.terminology : codes.bibliographic);
     }
   }
   return "und";
 }
 
 std::vector<std::uint8_t> MovTextSampleDescription() {
-  return {
-      0, 0, 0, 0,              // display flags
-      1, 0xFF,                 // justification: centred, at the bottom
-      0, 0, 0, 0,              // background: none
-      0, 0, 0, 0, 0, 0, 0, 0,  // text box: the whole track
-      // default style: characters 0 to 0, font 1, plain, 18, opaque white
-      0, 0, 0, 0, 0, 1, 0, 0x12, 0xFF, 0xFF, 0xFF, 0xFF,
-      // font table: one font, number 1, "Serif"
-      0, 0, 0, 18, 'f', 't', 'a', 'b', 0, 1, 0, 1, 5, 'S', 'e', 'r', 'i', 'f'};
+  return {0, 0, 0, 0,              // display flags
+          1, 0xFF,                 // justification: centred, at the bottom
+          0, 0, 0, 0,              // background: none
+          0, 0, 0, 0, 0, 0, 0, 0,  // text box: the whole track
+          // default style: characters 0 to 0, font 1, plain, 18, opaque white
+          0, 0, 0, 0, 0, 1, 0, 0x12, 0xFF, 0xFF, 0xFF, 0xFF,
+          // font table: one font, number 1, "Serif"
+          0, 0, 0, 18, 'f', 't', 'a', 'b', 0, 1, 0, 1, 5, 'S', 'e', 'r', 'i', 'f'};
 }
 
 std::vector<std::uint8_t> MovTextSample(std::string_view text) {

@@ -127,14 +127,14 @@ TEST(SubtitleFormat, NamesLanguagesByTheirIso639Codes) {
     const char* bibliographic;
   };
   const Case cases[] = {
-      {"fr", "fra", "fre"}, {"en", "eng", "eng"}, {"fr-CA", "fra", "fre"}, {"pt_BR", "por", "por"},
-      {"ZH", "zho", "chi"}, {"tlh", "tlh", "tlh"}, {"x", "und", "und"},    {"", "und", "und"},
-      {"../x", "und", "und"}, {"f1", "und", "und"},
+      {"fr", "fra", "fre"},    {"en", "eng", "eng"}, {"fr-CA", "fra", "fre"},
+      {"pt_BR", "por", "por"}, {"ZH", "zho", "chi"}, {"tlh", "tlh", "tlh"},
+      {"x", "und", "und"},     {"", "und", "und"},   {"../x", "und", "und"},
+      {"f1", "und", "und"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(media::Iso639Code(c.tag, media::Iso639Form::Terminology), c.terminology) << c.tag;
-    EXPECT_EQ(media::Iso639Code(c.tag, media::Iso639Form::Bibliographic), c.bibliographic)
-        << c.tag;
+    EXPECT_EQ(media::Iso639Code(c.tag, media::Iso639Form::Bibliographic), c.bibliographic) << c.tag;
   }
 }
 

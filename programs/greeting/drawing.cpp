@@ -16,16 +16,15 @@ namespace nl::greeting {
 namespace {
 
 // The picture and where a coverage bitmap lands on it; pixels outside the picture are skipped.
-void Blend(std::span<std::uint32_t> picture, const FT_Bitmap& bitmap, int left, int top,
-           std::uint32_t colour) {
+void Blend(PictureView picture, const FT_Bitmap& bitmap, int left, int top, std::uint32_t colour) {
   const unsigned red = (colour >> 16) & 0xFF, green = (colour >> 8) & 0xFF, blue = colour & 0xFF;
   const int firstRow = std::max(0, -top),
-            lastRow = std::min<int>(bitmap.rows, kPictureHeight - top);
+            lastRow = std::min<int>(bitmap.rows, picture.height - top);
   const int firstColumn = std::max(0, -left);
-  const int lastColumn = std::min<int>(bitmap.width, kPictureWidth - left);
+  const int lastColumn = std::min<int>(bitmap.width, picture.width - left);
   for (int row = firstRow; row < lastRow; ++row) {
     const unsigned char* coverage = bitmap.buffer + row * bitmap.pitch;
-    std::uint32_t* pixels = picture.data() + (top + row) * kPictureWidth + left;
+    std::uint32_t* pixels = picture.pixels + (top + row) * picture.pitch + left;
     for (int column = firstColumn; column < lastColumn; ++column) {
       const unsigned alpha = coverage[column];
       if (alpha == 0) continue;
@@ -40,8 +39,8 @@ void Blend(std::span<std::uint32_t> picture, const FT_Bitmap& bitmap, int left, 
 }
 
 // One glyph at its place and size, filled or (with a stroker) only its outline.
-void DrawGlyph(std::span<std::uint32_t> picture, const PlacedGlyph& placed, float size,
-               FT_Stroker stroker, std::uint32_t colour) {
+void DrawGlyph(PictureView picture, const PlacedGlyph& placed, float size, FT_Stroker stroker,
+               std::uint32_t colour) {
   FT_Face face = placed.face->outlines;
   if (FT_Set_Char_Size(face, 0, std::lround(size * 64), 72, 72) != 0) return;
   if (FT_Load_Glyph(face, placed.glyph, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0) return;
@@ -59,8 +58,9 @@ void DrawGlyph(std::span<std::uint32_t> picture, const PlacedGlyph& placed, floa
   FT_Done_Glyph(glyph);
 }
 
-void DrawText(std::span<std::uint32_t> picture, const PlacedText& text) {
-  const TextStyle& style = StyleOf(text.kind);
+}  // namespace
+
+void DrawPlacedText(const PlacedText& text, const TextStyle& style, PictureView picture) {
   const float outline = style.OutlineAt(text.size);
   if (outline > 0 && !text.lines.empty() && !text.lines.front().glyphs.empty()) {
     FT_Stroker stroker = nullptr;
@@ -83,11 +83,10 @@ void DrawText(std::span<std::uint32_t> picture, const PlacedText& text) {
   }
 }
 
-}  // namespace
-
 void DrawGreeting(const GreetingLayout& layout, std::span<std::uint32_t> picture) {
   if (picture.size() != static_cast<std::size_t>(kPictureWidth) * kPictureHeight) return;
-  for (const PlacedText& text : layout.texts) DrawText(picture, text);
+  const PictureView view{picture.data(), kPictureWidth, kPictureHeight, kPictureWidth};
+  for (const PlacedText& text : layout.texts) DrawPlacedText(text, StyleOf(text.kind), view);
 }
 
 }  // namespace nl::greeting

@@ -54,4 +54,14 @@ std::variant<GreetingLayout, GreetingError> LayOutGreeting(const FontSet& fonts,
 // Draws the laid-out greeting onto a 640 x 480 XRGB8888 picture.
 void DrawGreeting(const GreetingLayout& layout, std::span<std::uint32_t> picture);
 
+// A picture of any size: XRGB8888, `pitch` pixels from the start of one row to the next.
+struct PictureView {
+  std::uint32_t* pixels = nullptr;
+  int width = 0, height = 0, pitch = 0;
+};
+
+// Draws one placed text in `style` (its outline first, then its fill) onto `picture`; pixels
+// outside the picture are left alone.
+void DrawPlacedText(const PlacedText& text, const TextStyle& style, PictureView picture);
+
 }  // namespace nl::greeting

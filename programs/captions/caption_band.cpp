@@ -14,12 +14,12 @@ namespace nl::captions {
 namespace {
 
 constexpr int kMaxLines = 2;
-constexpr float kColumnOfWidth = 0.9f;     // the text's column, centred
-constexpr float kSmallestOfSize = 0.75f;   // a picture narrower than its height's aspect shrinks it
-constexpr float kPaddingOfSize = 0.35f;    // above and below the text, inside the band
-constexpr float kMarginOfHeight = 0.04f;   // below the band
-constexpr unsigned kBandAlpha = 160;       // of the band's black, out of 255
-constexpr int kSmallestPicture = 32;       // pixels; a picture smaller either way gets no band
+constexpr float kColumnOfWidth = 0.9f;    // the text's column, centred
+constexpr float kSmallestOfSize = 0.75f;  // a picture narrower than its height's aspect shrinks it
+constexpr float kPaddingOfSize = 0.35f;   // above and below the text, inside the band
+constexpr float kMarginOfHeight = 0.04f;  // below the band
+constexpr unsigned kBandAlpha = 160;      // of the band's black, out of 255
+constexpr int kSmallestPicture = 32;      // pixels; a picture smaller either way gets no band
 
 greeting::TextStyle CaptionStyle(float size, float smallest) {
   return {greeting::TextKind::kMessage,
@@ -97,10 +97,9 @@ void CaptionPainter::Draw() {
   const int bandHeight = static_cast<int>(std::ceil(std::get<greeting::BlockFit>(fit).height)) +
                          2 * static_cast<int>(std::ceil(padding));
   const float left = (static_cast<float>(width_) - column) / 2;
-  const greeting::PlacedBlock placed =
-      greeting::PlaceBlock(text, std::get<greeting::BlockFit>(fit),
-                           {left, 0, left + column, static_cast<float>(bandHeight)},
-                           std::ceil(padding));
+  const greeting::PlacedBlock placed = greeting::PlaceBlock(
+      text, std::get<greeting::BlockFit>(fit),
+      {left, 0, left + column, static_cast<float>(bandHeight)}, std::ceil(padding));
   coverage_.assign(static_cast<std::size_t>(width_) * bandHeight, 0);
   greeting::DrawPlacedText(placed.text, style, {coverage_.data(), width_, bandHeight, width_});
   band_.pixels.resize(coverage_.size());
@@ -109,8 +108,8 @@ void CaptionPainter::Draw() {
   band_.width = width_;
   band_.height = bandHeight;
   band_.x = 0;
-  band_.y = std::max(0, height_ - static_cast<int>(std::lround(height_ * kMarginOfHeight)) -
-                            bandHeight);
+  band_.y =
+      std::max(0, height_ - static_cast<int>(std::lround(height_ * kMarginOfHeight)) - bandHeight);
 }
 
 void BlendCaptionBand(const CaptionBand& band, std::uint32_t* pixels, int width, int height,
@@ -120,14 +119,16 @@ void BlendCaptionBand(const CaptionBand& band, std::uint32_t* pixels, int width,
   if (firstRow >= endRow || firstColumn >= endColumn) return;
   for (int row = firstRow; row < endRow; ++row) {
     const std::uint32_t* over = band.pixels.data() + static_cast<std::size_t>(row) * band.width;
-    auto* under = reinterpret_cast<std::uint32_t*>(reinterpret_cast<unsigned char*>(pixels) +
-                                                   static_cast<std::ptrdiff_t>(band.y + row) *
-                                                       pitchBytes) +
-                  band.x;
+    auto* under =
+        reinterpret_cast<std::uint32_t*>(reinterpret_cast<unsigned char*>(pixels) +
+                                         static_cast<std::ptrdiff_t>(band.y + row) * pitchBytes) +
+        band.x;
     for (int column = firstColumn; column < endColumn; ++column) {
       const std::uint32_t top = over[column], bottom = under[column];
       const unsigned alpha = top >> 24;
-      auto mix = [alpha](unsigned a, unsigned b) { return (a * alpha + b * (255 - alpha) + 127) / 255; };
+      auto mix = [alpha](unsigned a, unsigned b) {
+        return (a * alpha + b * (255 - alpha) + 127) / 255;
+      };
       under[column] = mix((top >> 16) & 0xFF, (bottom >> 16) & 0xFF) << 16 |
                       mix((top >> 8) & 0xFF, (bottom >> 8) & 0xFF) << 8 |
                       mix(top & 0xFF, bottom & 0xFF);

@@ -37,6 +37,11 @@ void CaptionTimer::FramePresented(std::uint32_t ms) {
   if (logged_ != kNone) Trace("show", clips[static_cast<std::size_t>(logged_)], ms);
 }
 
+void CaptionTimer::End(std::uint32_t ms) {
+  clip_ = kNone;
+  FramePresented(ms);
+}
+
 std::string_view CaptionTimer::CurrentClip() const {
   return clip_ == kNone ? std::string_view() : CaptionedClips()[static_cast<std::size_t>(clip_)];
 }

@@ -33,6 +33,8 @@ class CaptionTimer final : public nl::audio::LibraryObserver {
   // Before a frame is shown; true when the clip of this frame differs from the last frame's.
   bool FrameComing();
   void FramePresented(std::uint32_t ms);
+  // The show ends at `ms` (its last frame): the span still open ends there.
+  void End(std::uint32_t ms);
 
   // The file name of the clip that sounds in this frame, or "".
   std::string_view CurrentClip() const;
@@ -42,9 +44,9 @@ class CaptionTimer final : public nl::audio::LibraryObserver {
  private:
   static constexpr int kNone = -1;
   int clipsStarted_ = 0;
-  DWORD handle_ = 0;       // the stream of the latest clip started
-  int clip_ = kNone;       // the clip of the coming frame, an index in CaptionedClips()
-  int logged_ = kNone;     // the clip of the span open in the log
+  DWORD handle_ = 0;    // the stream of the latest clip started
+  int clip_ = kNone;    // the clip of the coming frame, an index in CaptionedClips()
+  int logged_ = kNone;  // the clip of the span open in the log
   std::uint32_t openedMs_ = 0;
   std::vector<CaptionCue> cues_;
 };

@@ -26,24 +26,40 @@ SDL_Surface* SurfacePresenter::SourceOver(const std::uint32_t* pixels, int width
   return source_;
 }
 
-bool SurfacePresenter::OwnCopyFits(const SDL_Surface* surface, const PictureFit& fit) {
-  return fit.wholeFactor && surface->format->format == SDL_PIXELFORMAT_RGB888;
+bool SurfacePresenter::OwnCopyFits(const SDL_Surface* surface) {
+  return surface->format->format == SDL_PIXELFORMAT_RGB888;
 }
 
-// Our whole-factor copy of the picture's rows [firstRow, endRow) into their place in the window.
+// Our copy of the picture's rows [firstRow, endRow) into their place in the window, by a whole
+// factor or smoothly; `band` is set to the window's rows that were drawn.
 bool SurfacePresenter::CopyRows(SDL_Surface* surface, const PictureFit& fit,
-                                const std::uint32_t* pixels, int width, int pitchBytes,
-                                int firstRow, int endRow) {
+                                const std::uint32_t* pixels, int width, int height, int pitchBytes,
+                                int firstRow, int endRow, SDL_Rect& band) {
+  int first = 0, end = 0;
+  if (fit.wholeFactor) {
+    int factor = fit.width / width;
+    first = firstRow * factor;
+    end = endRow * factor;
+  } else {
+    smooth_.SetSizes(width, height, fit.width, fit.height);
+    smooth_.RowsReached(firstRow, endRow, first, end);
+  }
+  band = SDL_Rect{fit.x, fit.y + first, fit.width, end - first};
   if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
-  int factor = fit.width / width;
-  auto* origin = static_cast<std::uint8_t*>(surface->pixels) +
-                 static_cast<std::ptrdiff_t>(fit.y + firstRow * factor) * surface->pitch +
-                 fit.x * 4;
-  const auto* first = reinterpret_cast<const std::uint8_t*>(pixels) +
-                      static_cast<std::ptrdiff_t>(firstRow) * pitchBytes;
-  ScaleByWholeFactor(reinterpret_cast<const std::uint32_t*>(first), pitchBytes, width,
-                     endRow - firstRow, factor, reinterpret_cast<std::uint32_t*>(origin),
-                     surface->pitch);
+  auto* picture = reinterpret_cast<std::uint32_t*>(
+      static_cast<std::uint8_t*>(surface->pixels) +
+      static_cast<std::ptrdiff_t>(fit.y) * surface->pitch + fit.x * 4);
+  if (fit.wholeFactor) {
+    const auto* firstSource = reinterpret_cast<const std::uint8_t*>(pixels) +
+                              static_cast<std::ptrdiff_t>(firstRow) * pitchBytes;
+    auto* origin = reinterpret_cast<std::uint8_t*>(picture) +
+                   static_cast<std::ptrdiff_t>(first) * surface->pitch;
+    ScaleByWholeFactor(reinterpret_cast<const std::uint32_t*>(firstSource), pitchBytes, width,
+                       endRow - firstRow, fit.width / width,
+                       reinterpret_cast<std::uint32_t*>(origin), surface->pitch);
+  } else {
+    smooth_.Scale(pixels, pitchBytes, picture, surface->pitch, first, end);
+  }
   if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
   return true;
 }
@@ -58,35 +74,34 @@ bool SurfacePresenter::Show(const std::uint32_t* pixels, int width, int height, 
   SDL_Rect target{fit.x, fit.y, fit.width, fit.height};
   if (wholeWindow) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
 
-  if (OwnCopyFits(surface, fit)) {
-    if (!CopyRows(surface, fit, pixels, width, pitchBytes, 0, height)) return false;
+  if (OwnCopyFits(surface)) {
+    SDL_Rect band;
+    if (!CopyRows(surface, fit, pixels, width, height, pitchBytes, 0, height, band)) return false;
   } else {
     SDL_Surface* source = SourceOver(pixels, width, height, pitchBytes);
-    if (source == nullptr) return false;
-    bool linear = !fit.wholeFactor && surface->format->format == SDL_PIXELFORMAT_RGB888;
-    int drawn = linear ? SDL_SoftStretchLinear(source, nullptr, surface, &target)
-                       : SDL_BlitScaled(source, nullptr, surface, &target);
-    if (drawn != 0) return false;
+    if (source == nullptr || SDL_BlitScaled(source, nullptr, surface, &target) != 0) return false;
   }
   return (wholeWindow ? SDL_UpdateWindowSurface(window_)
                       : SDL_UpdateWindowSurfaceRects(window_, &target, 1)) == 0;
 }
 
-// The window surface keeps what was drawn into it, so only the changed rows are copied and sent;
-// a new window surface, or a picture our copy cannot draw, is shown whole.
+// The window surface keeps what was drawn into it, so only the changed rows are copied and sent
+// (smoothly scaled, with the rows around them that they blend into); a new window surface, or one
+// our copy cannot draw into, is shown whole.
 bool SurfacePresenter::ShowRows(const std::uint32_t* pixels, int width, int height, int pitchBytes,
                                 int firstRow, int endRow) {
   SDL_Surface* surface = SDL_GetWindowSurface(window_);
   if (surface == nullptr) return false;
-  PictureFit fit = FitPicture(surface->w, surface->h, width, height);
-  if (surface != lastWindowSurface_ || !OwnCopyFits(surface, fit) || firstRow < 0 ||
-      endRow > height || firstRow >= endRow) {
+  if (surface != lastWindowSurface_ || !OwnCopyFits(surface) || firstRow < 0 || endRow > height ||
+      firstRow >= endRow) {
     return Show(pixels, width, height, pitchBytes, false);
   }
-  if (!CopyRows(surface, fit, pixels, width, pitchBytes, firstRow, endRow)) return false;
-  int factor = fit.width / width;
-  SDL_Rect band{fit.x, fit.y + firstRow * factor, fit.width, (endRow - firstRow) * factor};
-  return SDL_UpdateWindowSurfaceRects(window_, &band, 1) == 0;
+  PictureFit fit = FitPicture(surface->w, surface->h, width, height);
+  SDL_Rect band;
+  if (!CopyRows(surface, fit, pixels, width, height, pitchBytes, firstRow, endRow, band)) {
+    return false;
+  }
+  return band.h <= 0 || SDL_UpdateWindowSurfaceRects(window_, &band, 1) == 0;
 }
 
 }  // namespace nl::host

@@ -1,13 +1,16 @@
-// Presenting through the window's own surface (no renderer): the picture is copied into it,
-// scaled by a whole factor with our own copy when one fits, otherwise with SDL's linear stretch,
-// and only the picture's rectangle is sent to the display unless the whole window must be drawn;
-// a picture that changed in a few rows has only those rows copied and sent.
+// Presenting through the window's own surface (no renderer): the picture is copied into it by our
+// own copy, scaled by a whole factor (whole_factor_scale.h) or smoothly (smooth_scale.h) as the
+// fit says (SDL's scaled blit where the surface is not XRGB8888), and only the picture's rectangle
+// is sent to the display unless the whole window must be drawn; a picture that changed in a few
+// rows has only those rows (and, scaled smoothly, the rows they blend into) copied and sent.
 // No vsync: the host paces with its timer.
 #pragma once
 
 #include "platform/host/sdl/picture_fit.h"
 #include "platform/host/sdl/presenter.h"
+#include "platform/host/sdl/smooth_scale.h"
 
+struct SDL_Rect;
 struct SDL_Surface;
 
 namespace nl::host {
@@ -28,14 +31,15 @@ class SurfacePresenter final : public Presenter {
   const char* Name() const override { return "window surface"; }
 
  private:
-  static bool OwnCopyFits(const SDL_Surface* surface, const PictureFit& fit);
-  static bool CopyRows(SDL_Surface* surface, const PictureFit& fit, const std::uint32_t* pixels,
-                       int width, int pitchBytes, int firstRow, int endRow);
+  static bool OwnCopyFits(const SDL_Surface* surface);
+  bool CopyRows(SDL_Surface* surface, const PictureFit& fit, const std::uint32_t* pixels, int width,
+                int height, int pitchBytes, int firstRow, int endRow, SDL_Rect& band);
   SDL_Surface* SourceOver(const std::uint32_t* pixels, int width, int height, int pitchBytes);
 
   SDL_Window* window_;
   SDL_Surface* lastWindowSurface_ = nullptr;  // the window's, to notice that SDL replaced it
   SDL_Surface* source_ = nullptr;             // ours: a header over the caller's pixels
+  SmoothScale smooth_;
 };
 
 }  // namespace nl::host

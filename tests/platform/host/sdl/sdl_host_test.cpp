@@ -189,6 +189,27 @@ TEST_F(SurfacePresenterTest, ChangedRowsAloneLeaveTheWindowPixelExact) {
   EXPECT_EQ(WrongPixelsAt2x(other, 650), 0) << "a fresh presenter";
 }
 
+// Scaled smoothly (1366 x 768: 1024 x 768 between bars), a few changed rows drawn alone leave the
+// window as the new picture shown whole leaves it.
+TEST_F(SurfacePresenterTest, ChangedRowsAloneAtASmoothFitEqualTheWholePicture) {
+  std::vector<std::uint32_t> picture = NumberedPicture(650);
+  ShowIn(1366, 768, picture, 650);
+  for (int y = 200; y < 240; ++y) {
+    for (int x = 0; x < 640; ++x) picture[y * 650 + x] = 0x00FF8000u ^ static_cast<unsigned>(x);
+  }
+  ASSERT_TRUE(presenter->ShowRows(picture.data(), 640, 480, 650 * 4, 200, 240));
+  std::vector<std::uint32_t> rowsAlone;
+  for (int y = 0; y < 768; ++y) {
+    for (int x = 0; x < 1366; ++x) rowsAlone.push_back(At(x, y));
+  }
+  ASSERT_TRUE(presenter->Show(picture.data(), 640, 480, 650 * 4, true));
+  int differing = 0;
+  for (int y = 0; y < 768; ++y) {
+    for (int x = 0; x < 1366; ++x) differing += At(x, y) != rowsAlone[y * 1366 + x];
+  }
+  EXPECT_EQ(differing, 0);
+}
+
 TEST_F(SurfacePresenterTest, SmallerWindowScalesDownInsideItsBars) {
   std::vector<std::uint32_t> white(640 * 480, 0xFFFFFFu);
   ShowIn(1000, 400, white, 640);  // 533 x 400 at x = 233

@@ -58,6 +58,14 @@ constexpr CardCommand kCommands[] = {
      "a failed write), nothing written; 2: a usage mistake or an argument that is no\n"
      "text (not UTF-8, a control or bidi override character), nothing written.\n",
      GreetCommand},
+    {"html", "html DIR FILE [--page FOLDER]",
+     "packs the card in DIR with its web page into one HTML file, FILE, that plays\n"
+     "opened in a browser straight from the disk, as an e-mail or chat attachment is;\n"
+     "a greeted card keeps its greeting. The page and its module are the installed\n"
+     "ones (share/nopalum/web), or those in FOLDER (as make web writes them).\n"
+     "Exit code 0: written; 1: a file of the card or the page cannot be read, or FILE\n"
+     "cannot be written, nothing written; 2: a usage mistake or DIR holds no card.\n",
+     HtmlCommand},
 };
 
 void PrintUsage(std::FILE* to) {

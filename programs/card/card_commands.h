@@ -37,6 +37,7 @@ int RestoreCommand(CommandWords words);
 int SoundCommand(CommandWords words);
 int RecordCommand(CommandWords words);
 int GreetCommand(CommandWords words);
+int HtmlCommand(CommandWords words);
 
 extern const std::span<const CardCommand> kCardCommands;
 

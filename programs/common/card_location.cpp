@@ -64,6 +64,19 @@ std::filesystem::path DefaultCard() {
   return {};
 }
 
+std::filesystem::path WebPageFolder() {
+  std::filesystem::path installedBeside = ExecutableFolder() / ".." / "share" / "nopalum" / "web";
+  for (const std::filesystem::path& candidate :
+       {installedBeside, std::filesystem::path(NL_INSTALLED_WEB_DIR),
+        std::filesystem::path(NL_SOURCE_WEB_DIR)}) {
+    std::error_code error;
+    if (std::filesystem::is_regular_file(candidate / "nopalum.wasm", error)) {
+      return candidate.lexically_normal();
+    }
+  }
+  return {};
+}
+
 std::filesystem::path FindCard(const std::filesystem::path& workingFolder) {
   if (!workingFolder.empty() && HoldsCard(workingFolder)) return workingFolder.lexically_normal();
   return DefaultCard();

@@ -14,13 +14,17 @@
 #   destdir   `cmake --install` with DESTDIR and a prefix lays out the same files as the package
 #   lintian   Debian's own checker finds no error and no warning in the package, whose changelog
 #             begins with the package's version
+#   web       where the browser build wrote the page (WEB_PAGE, from make web), the package holds
+#             its module and page in share/nopalum/web, without the page's card and fonts, and
+#             the installed nopalum-card html packs the installed card with them into one file
 #
-#   package_test.sh STEP BUILD_DIR SCRATCH SOURCE_CARD
+#   package_test.sh STEP BUILD_DIR SCRATCH SOURCE_CARD [WEB_PAGE]
 set -euo pipefail
 step=$1
 build=$2
 scratch=$3
 source_card=$4
+web_page=${5:-}
 
 readonly FINAL_PICTURE=Artworks/bonanniv.jpg
 readonly ESCAPE_AT_MS=150000 # virtual time, well after the last beat of the default card
@@ -199,6 +203,23 @@ check_lintian() {
   echo "lintian: ${tags:-no error, no warning}"
 }
 
+check_web() {
+  local web=$scratch/root/usr/share/nopalum/web html=$scratch/card.html
+  if [ ! -f "$web_page/nopalum.wasm" ]; then
+    echo "SKIPPED: no page built in $web_page (make web builds it)"
+    exit 77
+  fi
+  cmp "$web_page/nopalum.wasm" "$web/nopalum.wasm" || fail "the package's module is not the built one"
+  for left_out in card.data card.json fonts; do
+    [ ! -e "$web/$left_out" ] || fail "the package's page holds $left_out"
+  done
+  "$scratch/root/usr/bin/nopalum-card" html "$scratch/root/usr/share/nopalum/card" "$html" ||
+    fail "the installed nopalum-card html failed"
+  grep -q 'data-file="nopalum.wasm"' "$html" || fail "$html carries no module"
+  grep -q 'data-file="card.data"' "$html" || fail "$html carries no card"
+}
+
+
 case $step in
   build) build_package ;;
   control) check_control ;;
@@ -206,6 +227,7 @@ case $step in
   plays) check_plays ;;
   destdir) check_destdir ;;
   lintian) check_lintian ;;
+  web) check_web ;;
   *) fail "unknown step $step" ;;
 esac
 echo "ok: $step"

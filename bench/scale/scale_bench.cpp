@@ -17,7 +17,8 @@ constexpr int kBandFirst = 200, kBandEnd = 248;
 
 std::vector<std::uint32_t> Picture() {
   std::vector<std::uint32_t> picture(static_cast<std::size_t>(kWidth) * kHeight);
-  for (std::size_t i = 0; i < picture.size(); ++i) picture[i] = static_cast<std::uint32_t>(i * 2654435761u) & 0xFFFFFFu;
+  for (std::size_t i = 0; i < picture.size(); ++i)
+    picture[i] = static_cast<std::uint32_t>(i * 2654435761u) & 0xFFFFFFu;
   return picture;
 }
 
@@ -28,7 +29,8 @@ void BM_SdlStretchLinear(benchmark::State& state) {
   SDL_Surface* scaled =
       SDL_CreateRGBSurfaceWithFormat(0, kScaledWidth, kScaledHeight, 32, SDL_PIXELFORMAT_RGB888);
   for (auto _ : state) {
-    if (SDL_SoftStretchLinear(source, nullptr, scaled, nullptr) != 0) state.SkipWithError(SDL_GetError());
+    if (SDL_SoftStretchLinear(source, nullptr, scaled, nullptr) != 0)
+      state.SkipWithError(SDL_GetError());
     benchmark::DoNotOptimize(scaled->pixels);
   }
   SDL_FreeSurface(scaled);
@@ -67,8 +69,8 @@ int main(int argc, char** argv) {
   nl::bench::RatioReporter reporter({
       {"640x480 to 1024x768, whole picture: ours against SDL's", "BM_OurSmoothWhole",
        "BM_SdlStretchLinear"},
-      {"640x480 to 1024x768, 48 changed rows: ours against SDL's whole stretch",
-       "BM_OurSmoothBand", "BM_SdlStretchLinear"},
+      {"640x480 to 1024x768, 48 changed rows: ours against SDL's whole stretch", "BM_OurSmoothBand",
+       "BM_SdlStretchLinear"},
   });
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();

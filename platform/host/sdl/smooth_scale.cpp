@@ -79,17 +79,16 @@ const std::uint32_t* SmoothScale::WidenedRow(const std::uint32_t* source, int so
   for (int i = 0; i < 2; ++i) {
     if (widenedRow_[i] == row) return widened_[i].data();
   }
-  const auto* sourceRow = reinterpret_cast<const std::uint32_t*>(
-      reinterpret_cast<const std::uint8_t*>(source) +
-      static_cast<std::ptrdiff_t>(row) * sourcePitchBytes);
+  const auto* sourceRow =
+      reinterpret_cast<const std::uint32_t*>(reinterpret_cast<const std::uint8_t*>(source) +
+                                             static_cast<std::ptrdiff_t>(row) * sourcePitchBytes);
   WidenRow(sourceRow, widened_[slot].data());
   widenedRow_[slot] = row;
   return widened_[slot].data();
 }
 
 void SmoothScale::Scale(const std::uint32_t* source, int sourcePitchBytes,
-                        std::uint32_t* destination, int destinationPitchBytes, int first,
-                        int end) {
+                        std::uint32_t* destination, int destinationPitchBytes, int first, int end) {
   // The buffers may hold rows of another picture: they are widened again for each call.
   widenedRow_[0] = widenedRow_[1] = -1;
   for (int y = std::max(first, 0); y < std::min(end, height_); ++y) {
@@ -97,9 +96,9 @@ void SmoothScale::Scale(const std::uint32_t* source, int sourcePitchBytes,
     // The nearer row goes where it does not overwrite the row still needed as the farther one.
     const std::uint32_t* upper = WidenedRow(source, sourcePitchBytes, row.near, row.near % 2);
     const std::uint32_t* lower = WidenedRow(source, sourcePitchBytes, row.far, row.far % 2);
-    auto* out = reinterpret_cast<std::uint32_t*>(reinterpret_cast<std::uint8_t*>(destination) +
-                                                 static_cast<std::ptrdiff_t>(y) *
-                                                     destinationPitchBytes);
+    auto* out =
+        reinterpret_cast<std::uint32_t*>(reinterpret_cast<std::uint8_t*>(destination) +
+                                         static_cast<std::ptrdiff_t>(y) * destinationPitchBytes);
     if (row.weight == 0) {
       std::copy_n(upper, width_, out);
     } else {

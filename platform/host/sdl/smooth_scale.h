@@ -1,7 +1,7 @@
 // Scaling a picture smoothly to any size (bilinear, pixel centres aligned, edges clamped): the copy
 // of our own that the window-surface presenter uses where no whole factor is close enough to the
-// fitting size. It can draw only the rows of the scaled picture that some changed source rows reach,
-// so that a sprite that moved costs its band, not the whole picture.
+// fitting size. It can draw only the rows of the scaled picture that some changed source rows
+// reach, so that a sprite that moved costs its band, not the whole picture.
 //
 // The tables (where each destination column and row samples the source) are made when the sizes
 // change; scaling itself allocates nothing. Pixels are XRGB8888; the top byte is written as zero.
@@ -28,7 +28,7 @@ class SmoothScale {
 
  private:
   struct Sample {
-    int near = 0, far = 0;  // the two source pixels (or rows) that are blended
+    int near = 0, far = 0;     // the two source pixels (or rows) that are blended
     std::uint32_t weight = 0;  // of `far`, 0..256
   };
   static void FillSamples(std::vector<Sample>& samples, int sourceSize, int size);

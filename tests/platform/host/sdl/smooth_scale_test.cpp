@@ -33,8 +33,8 @@ std::vector<std::uint32_t> Scene() {
   return picture;
 }
 
-std::vector<std::uint32_t> ScaledWhole(SmoothScale& scale, const std::vector<std::uint32_t>& picture,
-                                       Size size) {
+std::vector<std::uint32_t> ScaledWhole(SmoothScale& scale,
+                                       const std::vector<std::uint32_t>& picture, Size size) {
   std::vector<std::uint32_t> out(static_cast<std::size_t>(size.width) * size.height);
   scale.SetSizes(640, 480, size.width, size.height);
   scale.Scale(picture.data(), 640 * 4, out.data(), size.width * 4, 0, size.height);
@@ -101,8 +101,8 @@ TEST(SmoothScaleTest, RowsAChangeReachesAreAllThatDiffer) {
   };
   for (Size size : kSizes) {
     for (Band band : {Band{0, 3}, Band{200, 248}, Band{479, 480}}) {
-      SCOPED_TRACE(testing::Message() << size.width << "x" << size.height << " rows "
-                                      << band.first << "-" << band.end);
+      SCOPED_TRACE(testing::Message() << size.width << "x" << size.height << " rows " << band.first
+                                      << "-" << band.end);
       std::vector<std::uint32_t> after = before;
       for (int y = band.first; y < band.end; ++y) {
         for (int x = 0; x < 640; ++x) after[y * 640 + x] = 0x00FF8000u ^ static_cast<unsigned>(x);

@@ -1,7 +1,8 @@
 // nopalum-render: the show on the headless host, in virtual time, as fast as the CPU allows.
 // It plays the card that nopalum would play (play_card.h), optionally writing the trace, every
-// presented frame as a PNG file, the mixed sound as a WAV file and both as a video file, with
-// scripted Escape presses and injected faults, and exits with the show's own exit code. Without
+// presented frame as a PNG file, the mixed sound as a WAV file and both as a video file (with the
+// card's captions as subtitle tracks, or one language burnt into the pictures), with scripted
+// Escape presses and injected faults, and exits with the show's own exit code. Without
 // scripted Escape presses it presses Escape itself one second after the closing song has finished.
 #include <cerrno>
 #include <charconv>
@@ -29,6 +30,7 @@
 #include "programs/media/video_writer.h"
 #include "programs/media/wav_writer.h"
 #include "programs/render/progress_line.h"
+#include "programs/render/render_captions.h"
 
 namespace {
 
@@ -43,6 +45,10 @@ constexpr const char* kUsage =
     "  --video FILE        the pictures and the sound as a video at 60 frames a second:\n"
     "                      FILE.mp4 (H.264 and AAC) or FILE.webm (VP9 and Opus)\n"
     "  --scale N           the video's pictures N times as large (1, 2 or 3; default 1)\n"
+    "                      The video carries the card's captions as one subtitle track per\n"
+    "                      language.\n"
+    "  --burn-captions LANG  the captions in LANG drawn into the pictures of the video and the\n"
+    "                      frames instead\n"
     "  --quiet             no progress line on a terminal\n"
     "  --escape-at-ms N    press Escape at virtual time N ms (may be given more than once)\n"
     "  --fail OP:N:CODE    the Nth call of platform operation OP fails with CODE: a number\n"
@@ -62,6 +68,7 @@ struct Options {
   std::string wav;
   std::string video;
   int scale = 1;
+  std::string burnCaptions;
   bool quiet = false;
   std::vector<std::uint32_t> escapesMs;
   std::vector<std::string> faults;
@@ -134,6 +141,8 @@ Options ParseOptions(int argc, char** argv) {
       std::optional<std::uint32_t> scale = ParseNumber(value);
       if (!scale || *scale < 1 || *scale > 3) Usage("--scale takes 1, 2 or 3");
       options.scale = static_cast<int>(*scale);
+    } else if (option == "--burn-captions") {
+      options.burnCaptions = value;
     } else if (option == "--escape-at-ms") {
       std::optional<std::uint32_t> ms = ParseNumber(value);
       if (!ms) Usage(("not a time in ms: " + std::string(value)).c_str());
@@ -152,6 +161,7 @@ struct Outputs {
   std::optional<nl::render::PngFrameWriter> frames;
   std::unique_ptr<nl::media::WavWriter> wav;
   std::unique_ptr<nl::media::VideoWriter> video;
+  nl::render::RenderCaptions captions;
 };
 
 // An output that cannot be written: nothing that looks complete is left (the writers remove
@@ -164,8 +174,19 @@ struct Outputs {
   std::exit(1);
 }
 
-// Completes the sound and video files: they end where the show is now.
-void FinishOutputs(Outputs& outputs) {
+// Hands the subtitle cues that have ended to the video.
+void WriteCues(Outputs& outputs) {
+  for (const nl::render::TrackCue& cue : outputs.captions.TakeCues()) {
+    if (outputs.video && !outputs.video->AddCue(cue.track, cue.startMs, cue.endMs, cue.text)) {
+      OutputFailed(outputs, outputs.video->Problem());
+    }
+  }
+}
+
+// Completes the sound and video files: they end where the show is now, at `showMs`.
+void FinishOutputs(Outputs& outputs, std::uint32_t showMs) {
+  outputs.captions.Finish(showMs);
+  WriteCues(outputs);
   if (outputs.wav && !outputs.wav->Finish()) OutputFailed(outputs, outputs.wav->Problem());
   if (outputs.video && !outputs.video->Finish()) OutputFailed(outputs, outputs.video->Problem());
 }
@@ -177,7 +198,7 @@ void EndIfInterrupted(const Options& options, Outputs& outputs, nl::render::Prog
   const int signal = nl::programs::InterruptingSignal();
   if (signal == 0) return;
   progress.Finish();
-  FinishOutputs(outputs);
+  FinishOutputs(outputs, showMs);
   std::string kept;
   for (const std::string* file : {&options.wav, &options.video, &options.frames}) {
     if (!file->empty()) kept += (kept.empty() ? "" : ", ") + *file;
@@ -199,6 +220,7 @@ std::filesystem::path Prepare(const Options& options, nl::host::HeadlessHost& ho
   std::string mistake;
   std::filesystem::path card = nl::programs::ChooseCard(options.card, mistake);
   if (card.empty()) Usage(mistake.c_str());
+  if (!outputs.captions.Open(card, options.burnCaptions, mistake)) Usage(mistake.c_str());
   for (std::uint32_t ms : options.escapesMs) host.PressKeyAtMs(ms, VK_ESCAPE);
   host.SetAudioAvailable(options.audio);
   if (!options.wav.empty()) {
@@ -215,9 +237,9 @@ std::filesystem::path Prepare(const Options& options, nl::host::HeadlessHost& ho
   }
   if (!options.video.empty()) {
     std::string problem;
-    outputs.video =
-        nl::media::VideoWriter::Open(std::filesystem::absolute(options.video).string(),
-                                     kScreenWidth, kScreenHeight, options.scale, problem);
+    outputs.video = nl::media::VideoWriter::Open(std::filesystem::absolute(options.video).string(),
+                                                 kScreenWidth, kScreenHeight, options.scale,
+                                                 problem, outputs.captions.TrackLanguages());
     if (!outputs.video) OutputFailed(outputs, problem);
   }
   if (!options.trace.empty()) {
@@ -235,13 +257,17 @@ void Connect(const Options& options, nl::host::HeadlessHost& host, Outputs& outp
              const nl::programs::ShowWatcher& watcher, nl::render::ProgressLine& progress) {
   host.SetFrameSink([&](const nl::host::HeadlessHost::Frame& frame) {
     EndIfInterrupted(options, outputs, progress, frame.ms);
-    if (outputs.frames && !outputs.frames->Write(frame.number, frame.pixels, frame.width,
-                                                 frame.height, frame.pitchBytes)) {
+    int pitchBytes = frame.pitchBytes;
+    const std::uint32_t* pixels =
+        outputs.captions.Picture(frame.pixels, frame.width, frame.height, pitchBytes);
+    if (outputs.frames &&
+        !outputs.frames->Write(frame.number, pixels, frame.width, frame.height, pitchBytes)) {
       OutputFailed(outputs, outputs.frames->Problem());
     }
+    WriteCues(outputs);
     if (outputs.video &&
         !outputs.video->AddPicture(host.SamplesNow() / nl::media::VideoWriter::kSamplesPerFrame,
-                                   frame.pixels, frame.pitchBytes)) {
+                                   pixels, pitchBytes)) {
       OutputFailed(outputs, outputs.video->Problem());
     }
     progress.Update(watcher.Beat(), nl::programs::ShowWatcher::kBeats, frame.ms);
@@ -259,7 +285,7 @@ void Connect(const Options& options, nl::host::HeadlessHost& host, Outputs& outp
   }
   host.SetFinishSink([&](int) {
     progress.Finish();
-    FinishOutputs(outputs);
+    FinishOutputs(outputs, host.NowMs());
   });
 }
 
@@ -276,6 +302,7 @@ int main(int argc, char** argv) {
                                         ? nl::programs::ShowEnd::AfterTheClosingSong
                                         : nl::programs::ShowEnd::ByThePerson);
   nl::render::ProgressLine progress(!options.quiet && nl::render::ProgressLine::StderrIsTerminal());
+  play.Follow(outputs.captions);
   Connect(options, host, outputs, play.Watcher(), progress);
   const int mistake = play.Play(card, "nopalum-render");
   outputs.video.reset();  // the card could not be entered: no file is kept

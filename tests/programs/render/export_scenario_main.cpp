@@ -1,6 +1,8 @@
 // Renders one export scenario of the default card into exports/<scenario>/ (the fixture setup of
-// the video tests): "mp4" (video, frames, sound and trace of one run), "webm", and "missing_song"
-// (an MP4 of the card without its closing song). Exits 0 when nopalum-render ran to an exit code.
+// the video tests): "mp4" (video, frames, sound and trace of one run), "webm" (of the card with the
+// tests' captions, data/Captions), "burned" (the frames of its first 11 s with its French captions
+// burnt in) and "missing_song" (an MP4 of the card without its closing song). Exits 0 when
+// nopalum-render ran to an exit code.
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -9,9 +11,15 @@
 
 namespace fs = std::filesystem;
 
+// The card's captions become the tests' own.
+void UseTestCaptions(const nl::test::CardCopy& card) {
+  fs::remove_all(card.Dir() / "Captions");
+  fs::copy(fs::path(NL_TEST_DATA_DIR) / "Captions", card.Dir() / "Captions");
+}
+
 int main(int argc, char** argv) {
   if (argc != 2) {
-    std::fprintf(stderr, "usage: render_export_scenario mp4|webm|missing_song\n");
+    std::fprintf(stderr, "usage: render_export_scenario mp4|webm|burned|missing_song\n");
     return 2;
   }
   const std::string scenario = argv[1];
@@ -25,7 +33,15 @@ int main(int argc, char** argv) {
     run.wav = dir / "card.wav";
     run.extraArgs = {"--video", (dir / "card.mp4").string()};
   } else if (scenario == "webm") {
+    UseTestCaptions(card);
+    run.card = card.Dir();
     run.extraArgs = {"--video", (dir / "card.webm").string()};
+  } else if (scenario == "burned") {
+    UseTestCaptions(card);
+    run.card = card.Dir();
+    run.frames = dir / "frames";
+    run.escapeAtMs = {11000};
+    run.extraArgs = {"--burn-captions", "fr"};
   } else if (scenario == "missing_song") {
     card.Remove("Sfx/happybday.mp3");
     run.card = card.Dir();

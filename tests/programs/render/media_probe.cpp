@@ -1,5 +1,8 @@
-// The media probe: ffprobe's compact output parsed, ffmpeg's raw output read through a pipe.
+// The media probe: ffprobe's compact output parsed, ffmpeg's raw output read through a pipe, PNG
+// files read with libpng.
 #include "tests/programs/render/media_probe.h"
+
+#include <png.h>
 
 #include <algorithm>
 #include <cmath>
@@ -128,6 +131,17 @@ std::vector<std::int16_t> ReadWavSamples(const std::filesystem::path& file) {
   std::vector<std::int16_t> samples((bytes.size() - kHeaderBytes) / 2);
   std::memcpy(samples.data(), bytes.data() + kHeaderBytes, samples.size() * 2);
   return samples;
+}
+
+std::vector<std::uint8_t> ReadPngRgb(const std::filesystem::path& file) {
+  png_image image;
+  std::memset(&image, 0, sizeof image);
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, file.c_str())) return {};
+  image.format = PNG_FORMAT_RGB;
+  std::vector<std::uint8_t> pixels(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) return {};
+  return pixels;
 }
 
 double Psnr(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {

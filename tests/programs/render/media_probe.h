@@ -37,6 +37,9 @@ std::vector<std::int16_t> DecodeSound(const std::filesystem::path& file);
 // The samples of a 16-bit stereo PCM WAV file as nopalum-render writes it.
 std::vector<std::int16_t> ReadWavSamples(const std::filesystem::path& file);
 
+// The pixels of a PNG file as 8-bit RGB, row after row; empty when it cannot be read.
+std::vector<std::uint8_t> ReadPngRgb(const std::filesystem::path& file);
+
 // Peak signal to noise ratio in dB of two pictures of the same size (all bytes alike).
 double Psnr(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b);
 // Pearson correlation of the first `count` samples of both (fewer when either is shorter).

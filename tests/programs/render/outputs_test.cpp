@@ -3,7 +3,6 @@
 // signal, and every way an output can fail (an encoder missing from the installed libraries
 // among them): its message, its exit code and nothing left behind that looks complete.
 #include <gtest/gtest.h>
-#include <png.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -43,17 +42,6 @@ class ScratchDir {
   fs::path dir_;
 };
 
-std::vector<std::uint8_t> PngPixels(const fs::path& file) {
-  png_image image;
-  std::memset(&image, 0, sizeof image);
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, file.c_str())) return {};
-  image.format = PNG_FORMAT_RGB;
-  std::vector<std::uint8_t> pixels(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) return {};
-  return pixels;
-}
-
 TEST(RenderVideo, EscapeAtFiveSecondsGivesFiveSeconds) {
   ScratchDir scratch;
   RenderRun run;
@@ -62,11 +50,36 @@ TEST(RenderVideo, EscapeAtFiveSecondsGivesFiveSeconds) {
   RenderResult result = Render(run);
   ASSERT_EQ(result.exitCode, 0) << result.errors;
   std::vector<StreamInfo> streams = ProbeStreams(scratch.Dir() / "five.mp4");
-  ASSERT_EQ(streams.size(), 2u);
+  ASSERT_GE(streams.size(), 2u);  // and the card's subtitle tracks
   const StreamInfo& video = streams[0].type == "video" ? streams[0] : streams[1];
   EXPECT_NEAR(static_cast<double>(video.packets), 300.0, 2.0);
   EXPECT_NEAR(static_cast<double>(DecodeSound(scratch.Dir() / "five.mp4").size()) / 2 / 44100, 5.0,
               2.0 / 60);
+}
+
+// A card without captions exports as before, with no subtitle track, and has none to burn in.
+TEST(RenderCaptions, ACardWithoutThemGivesNoSubtitleTrackAndNoneToBurn) {
+  ScratchDir scratch;
+  CardCopy card;
+  fs::remove_all(card.Dir() / "Captions");
+  RenderRun run;
+  run.card = card.Dir();
+  run.escapeAtMs = {1000};
+  run.extraArgs = {"--video", (scratch.Dir() / "plain.mp4").string()};
+  RenderResult result = Render(run);
+  ASSERT_EQ(result.exitCode, 0) << result.errors;
+  std::vector<StreamInfo> streams = ProbeStreams(scratch.Dir() / "plain.mp4");
+  ASSERT_EQ(streams.size(), 2u);
+  EXPECT_EQ(streams[0].type, "video");
+  EXPECT_EQ(streams[1].type, "audio");
+
+  run.extraArgs = {"--burn-captions", "fr", "--frames", (scratch.Dir() / "frames").string()};
+  result = Render(run);
+  EXPECT_EQ(result.exitCode, 2);
+  EXPECT_NE(result.errors.find("--burn-captions: the card has no captions in fr (it has none)"),
+            std::string::npos)
+      << result.errors;
+  EXPECT_FALSE(fs::exists(scratch.Dir() / "frames" / "000001.png"));
 }
 
 // The luma plane of a yuv420p picture of width x height, each pixel made a scale x scale block.
@@ -144,7 +157,7 @@ TEST(RenderFrames, RepeatedPicturesAreLinksToTheFileBefore) {
     char name[32];
     std::snprintf(name, sizeof name, "%06zu.png", n);
     const fs::path file = run.frames / name;
-    std::vector<std::uint8_t> pixels = PngPixels(file);
+    std::vector<std::uint8_t> pixels = ReadPngRgb(file);
     ASSERT_EQ(pixels.size(), 640u * 480 * 3) << file;
     struct stat status {};
     ASSERT_EQ(::stat(file.c_str(), &status), 0);
@@ -251,7 +264,7 @@ TEST_P(InterruptedExport, CompletesTheFilesAsAShorterExportAndSaysSo) {
   EXPECT_GT(wavSeconds, 1.0);
 
   std::vector<StreamInfo> streams = ProbeStreams(video);
-  ASSERT_EQ(streams.size(), 2u) << "the video does not open";
+  ASSERT_GE(streams.size(), 2u) << "the video does not open";
   const StreamInfo& picture = streams[0].type == "video" ? streams[0] : streams[1];
   EXPECT_NEAR(static_cast<double>(picture.packets) / 60, wavSeconds, 2.0 / 60);
   EXPECT_NEAR(static_cast<double>(DecodeSound(video).size()) / 2 / 44100, wavSeconds, 2.0 / 60);

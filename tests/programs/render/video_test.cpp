@@ -1,14 +1,22 @@
 // The default card exported to MP4 and to WebM by the fixture's whole-show renders, read back:
-// the streams, the duration against the trace, three pictures against the PNG frames of the same
-// moments, the sound against the WAV file; the render's end by itself; a card without its
-// closing song.
+// the streams (a subtitle track per caption language), the duration against the trace, three
+// pictures against the PNG frames of the same moments, the sound against the WAV file, the cues
+// against the clips' play spans; the captions burnt into the frames; the render's end by itself;
+// a card without its closing song.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <string>
+#include <variant>
 
+#include "programs/captions/caption_band.h"
+#include "programs/captions/caption_file.h"
+#include "programs/greeting/font_folders.h"
+#include "programs/media/subtitle_format.h"
 #include "tests/programs/render/media_probe.h"
 #include "tests/show/render_run.h"
 
@@ -20,6 +28,7 @@ namespace fs = std::filesystem;
 // Measured in yuv420p, as the video carries it: RGB cannot reach 38 dB once 4:2:0 halves chroma.
 constexpr double kMinPsnr = 38.0;
 constexpr long kSamplesPerFrame = 735;
+constexpr double kFrameMs = 1000.0 / 60;
 
 fs::path ExportDir(const std::string& scenario) {
   return fs::path(NL_EXPORT_DIR) / scenario;
@@ -49,6 +58,10 @@ struct Export {
   const char* videoCodec;
   const char* audioCodec;
   int audioRate;  // what the container carries: Opus carries 48000 Hz
+  const char* subtitleCodec;
+  media::Iso639Form languageForm;
+  const char*
+      captionedCard;  // where the card's Captions/ come from: the default card's, or the tests'
 };
 
 std::ostream& operator<<(std::ostream& out, const Export& e) {
@@ -59,13 +72,48 @@ class VideoExport : public testing::TestWithParam<Export> {
  protected:
   fs::path File() const { return ExportDir(GetParam().scenario) / GetParam().file; }
   RenderResult Run() const { return ReadRender(ExportDir(GetParam().scenario)); }
+  captions::CardCaptions Captions() const {
+    return captions::ReadCardCaptions(GetParam().captionedCard);
+  }
 };
 
-TEST_P(VideoExport, HoldsOnePictureAndOneSoundStreamAsAsked) {
+// When each clip played, from the trace: from the first frame after its BASS_StreamPlay for as
+// long as its file sounds, by clip file name.
+std::map<std::string, std::pair<double, double>> ClipSpans(const std::vector<TraceEvent>& trace) {
+  std::map<std::int64_t, std::string> files;  // by stream handle
+  std::vector<std::string> started;           // waiting for their first frame
+  std::map<std::string, std::pair<double, double>> spans;
+  for (const TraceEvent& event : trace) {
+    if (event.name == "audio" && event.Str("op") == "BASS_StreamCreateFile") {
+      files[event.Int("handle")] = event.Str("file");
+    } else if (event.name == "audio" && event.Str("op") == "BASS_StreamPlay") {
+      started.push_back(files[event.Int("handle")]);
+    } else if (event.name == "frame") {
+      for (const std::string& file : started) {
+        const std::string name = file.substr(file.find_last_of("\\/") + 1);
+        const std::vector<std::int16_t> sound =
+            DecodeSound(fs::path(NL_SOURCE_DIR) / "card/Sfx" / name);
+        const double startMs = static_cast<double>(event.Int("ms"));
+        spans[name] = {startMs, startMs + static_cast<double>(sound.size() / 2) * 1000.0 / 44100};
+      }
+      started.clear();
+    }
+  }
+  return spans;
+}
+
+TEST_P(VideoExport, HoldsAPictureASoundAndASubtitleStreamPerCaptionLanguage) {
   RenderResult run = Run();
   ASSERT_EQ(run.exitCode, 0) << run.errors;
   std::vector<StreamInfo> streams = ProbeStreams(File());
-  ASSERT_EQ(streams.size(), 2u);
+  const std::vector<std::string> tags = Captions().Tags();
+  ASSERT_EQ(streams.size(), 2 + tags.size());
+  for (std::size_t track = 0; track < tags.size(); ++track) {
+    const StreamInfo& subtitle = streams[2 + track];
+    EXPECT_EQ(subtitle.type, "subtitle");
+    EXPECT_EQ(subtitle.codec, GetParam().subtitleCodec);
+    EXPECT_EQ(subtitle.language, media::Iso639Code(tags[track], GetParam().languageForm));
+  }
   const StreamInfo* video = StreamOfType(streams, "video");
   const StreamInfo* audio = StreamOfType(streams, "audio");
   ASSERT_NE(video, nullptr);
@@ -130,9 +178,105 @@ TEST_P(VideoExport, CarriesTheMixOfTheWavFile) {
   EXPECT_GT(Correlation(wav, sound, kFirstSeconds), 0.9);
 }
 
-INSTANTIATE_TEST_SUITE_P(Render, VideoExport,
-                         testing::Values(Export{"mp4", "card.mp4", "h264", "aac", 44100},
-                                         Export{"webm", "card.webm", "vp9", "opus", 48000}));
+// Each caption's cue spans its clip's play span within one frame, the first and the last; the
+// largest difference over all cues is printed.
+TEST_P(VideoExport, CarriesEachCaptionWhileItsClipPlays) {
+  RenderResult run = Run();
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  const captions::CardCaptions card = Captions();
+  const std::map<std::string, std::pair<double, double>> spans = ClipSpans(run.trace);
+  for (std::size_t track = 0; track < card.languages.size(); ++track) {
+    const captions::CaptionLanguage& language = card.languages[track];
+    std::vector<std::string> clips;  // the clips played that have a caption, in order
+    for (const std::string& clip : captions::CaptionedClips()) {
+      if (spans.count(clip) != 0 && !language.Of(clip).empty()) clips.push_back(clip);
+    }
+    std::sort(clips.begin(), clips.end(), [&](const std::string& a, const std::string& b) {
+      return spans.at(a) < spans.at(b);
+    });
+    const std::vector<SubtitleCue> cues = DecodeSubtitles(File(), static_cast<int>(track));
+    ASSERT_FALSE(cues.empty()) << language.tag;
+    double largest = 0;
+    for (const SubtitleCue& cue : cues) {
+      auto clip = std::find_if(clips.begin(), clips.end(),
+                               [&](const std::string& c) { return language.Of(c) == cue.text; });
+      ASSERT_NE(clip, clips.end()) << language.tag << ": no clip says " << cue.text;
+      const auto [startMs, endMs] = spans.at(*clip);
+      const double error = std::max(std::fabs(cue.startMs - startMs), std::fabs(cue.endMs - endMs));
+      largest = std::max(largest, error);
+      if (*clip == clips.front() || *clip == clips.back()) {
+        EXPECT_LE(error, kFrameMs)
+            << language.tag << ", " << *clip << ": cue " << cue.startMs << " to " << cue.endMs
+            << " ms, clip " << startMs << " to " << endMs << " ms";
+      }
+    }
+    EXPECT_EQ(cues.front().text, language.Of(clips.front())) << language.tag;
+    EXPECT_EQ(cues.back().text, language.Of(clips.back())) << language.tag;
+    std::printf("%s, %s: %zu cues, largest difference from the clips' spans %.1f ms\n",
+                GetParam().file, language.tag.c_str(), cues.size(), largest);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Render, VideoExport,
+    testing::Values(Export{"mp4", "card.mp4", "h264", "aac", 44100, "mov_text",
+                           media::Iso639Form::Terminology, NL_SOURCE_DIR "/card"},
+                    Export{"webm", "card.webm", "vp9", "opus", 48000, "webvtt",
+                           media::Iso639Form::Bibliographic, NL_TEST_DATA_DIR}));
+
+// --burn-captions: the frames while a caption shows differ from the frames without captions only
+// inside the caption's band; the others are the same.
+TEST(BurntCaptions, ChangeOnlyTheBandOfTheFramesWhileTheyShow) {
+  RenderResult run = ReadRender(ExportDir("burned"));
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  auto fonts = greeting::FontSet::Open(greeting::CardFontFolders());
+  ASSERT_TRUE(std::holds_alternative<greeting::FontSet>(fonts));
+  captions::CaptionPainter painter(std::get<greeting::FontSet>(fonts));
+  const captions::CardCaptions card = captions::ReadCardCaptions(NL_TEST_DATA_DIR);
+  const captions::CaptionLanguage* french = card.Language("fr");
+  ASSERT_NE(french, nullptr);
+
+  // The trace's caption events, each written after the frame it starts at: the clip shown from
+  // that frame's time on ("" for none).
+  std::map<std::int64_t, std::string> changes;
+  for (const TraceEvent& event : run.trace) {
+    if (event.name == "caption") {
+      changes[event.Int("ms")] = event.Str("op") == "show" ? event.Str("clip") : "";
+    }
+  }
+  std::string shown;
+  int framesWithCaption = 0;
+  for (const TraceEvent& event : EventsNamed(run.trace, "frame")) {
+    if (auto change = changes.find(event.Int("ms")); change != changes.end())
+      shown = change->second;
+    const std::string_view text = french->Of(shown);
+    const std::int64_t number = event.Int("n");
+    if (number % 5 != 0 && text.empty()) continue;  // a sample of the frames without a caption
+    char name[32];
+    std::snprintf(name, sizeof name, "%06lld.png", static_cast<long long>(number));
+    const std::vector<std::uint8_t> burnt = ReadPngRgb(ExportDir("burned") / "frames" / name);
+    const std::vector<std::uint8_t> plain = ReadPngRgb(ExportDir("mp4") / "frames" / name);
+    ASSERT_EQ(burnt.size(), 640u * 480 * 3) << name;
+    ASSERT_EQ(plain.size(), burnt.size()) << name;
+    const captions::CaptionBand& band = painter.Band(text, 640, 480);
+    int inside = 0, outside = 0;
+    for (int y = 0; y < 480; ++y) {
+      for (int x = 0; x < 640; ++x) {
+        const std::size_t at = (static_cast<std::size_t>(y) * 640 + x) * 3;
+        if (std::equal(&burnt[at], &burnt[at] + 3, &plain[at])) continue;
+        const bool inBand = !text.empty() && x >= band.x && x < band.x + band.width &&
+                            y >= band.y && y < band.y + band.height;
+        ++(inBand ? inside : outside);
+      }
+    }
+    EXPECT_EQ(outside, 0) << name << (text.empty() ? " (no caption)" : " (with a caption)");
+    if (!text.empty()) {
+      EXPECT_GT(inside, band.width * band.height / 2) << name;
+      ++framesWithCaption;
+    }
+  }
+  EXPECT_GT(framesWithCaption, 100);  // the first clip, 2.6 s
+}
 
 // Without --escape-at-ms the render presses Escape one second after the closing song has ended.
 TEST(RenderEnd, ComesOneSecondAfterTheClosingSong) {
@@ -163,7 +307,6 @@ TEST(RenderEnd, ComesAlsoWithoutTheClosingSongAndTheCardStillExports) {
   std::vector<TraceEvent> frames = EventsNamed(run.trace, "frame");
   ASSERT_FALSE(frames.empty());
   std::vector<StreamInfo> streams = ProbeStreams(ExportDir("missing_song") / "card.mp4");
-  ASSERT_EQ(streams.size(), 2u);
   const StreamInfo* video = StreamOfType(streams, "video");
   ASSERT_NE(video, nullptr);
   EXPECT_LE(std::labs(video->packets - (BlankOf(frames.back()) + 1)), 1);

@@ -225,6 +225,7 @@ CardReport CardChecker::All(const ShowPlay& play) {
   report.beats = BeatsOf(play);
   for (const Beat& beat : report.beats) report.showMs += beat.ms;
   report.greeting = GreetingOf(dir_);
+  report.captions = CaptionsOf(dir_);
   report.findings = FindingsOf(report);
   return report;
 }

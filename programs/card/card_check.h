@@ -81,6 +81,12 @@ struct GreetingReport {
   std::vector<std::string> problems;  // the lines of the file that were left out
 };
 
+// The card's captions (caption_file.h); the show reads none of them.
+struct CaptionsReport {
+  std::vector<std::string> languages;  // the tags of the caption files read
+  std::vector<std::string> warnings;   // each line or file left out, and each clip without one
+};
+
 struct Beat {
   int number;
   std::string endsWhen;  // "clock", "frames", "clip" or "never"
@@ -98,6 +104,7 @@ struct CardReport {
   std::vector<Beat> beats;
   double showMs = 0;  // the beats reached, to the end of the closing song
   GreetingReport greeting;
+  CaptionsReport captions;
   std::vector<Finding> findings;
 
   bool HasErrors() const;
@@ -149,6 +156,8 @@ std::vector<Finding> FileFindingsOf(const std::vector<PictureReport>& pictures,
                                     const std::vector<SoundReport>& clips);
 // The greeting files of the card in `dir`.
 GreetingReport GreetingOf(const std::filesystem::path& dir);
+// The caption files of the card in `dir`, each caption measured with the card's fonts.
+CaptionsReport CaptionsOf(const std::filesystem::path& dir);
 // The description's beats with the lengths the show played them.
 std::vector<Beat> BeatsOf(const ShowPlay& play);
 

@@ -196,6 +196,9 @@ std::vector<Finding> FindingsOf(const CardReport& report) {
   for (Finding& warning : warnings) {
     if (!StoppedTheShow(report.play, warning.file)) findings.push_back(std::move(warning));
   }
+  for (const std::string& warning : report.captions.warnings) {
+    findings.push_back({Severity::Warning, "", warning});
+  }
   return findings;
 }
 

@@ -189,6 +189,19 @@ std::string GreetingJson(const GreetingReport& greeting) {
       JsonArray(greeting.problems, Quoted).c_str());
 }
 
+// The caption languages, or that the card has none (its warnings are findings).
+std::string CaptionLines(const CaptionsReport& captions) {
+  if (captions.languages.empty()) return "No captions: the card has no Captions/<language>.txt.\n";
+  std::string out = "Captions (Captions/):";
+  for (const std::string& language : captions.languages) out += " " + language;
+  return out + "\n";
+}
+
+std::string CaptionsJson(const CaptionsReport& captions) {
+  return Format("{\"languages\":%s,\"warnings\":%s}", JsonArray(captions.languages, Quoted).c_str(),
+                JsonArray(captions.warnings, Quoted).c_str());
+}
+
 std::string FindingJson(const Finding& finding) {
   return Format("{\"severity\":\"%s\",\"file\":%s,\"what\":%s}", SeverityName(finding.severity),
                 Quoted(Utf8(finding.file)).c_str(), Quoted(finding.what).c_str());
@@ -222,7 +235,7 @@ std::string ReportAsTable(const CardReport& report) {
   } else {
     out += played + "\n";
   }
-  out += GreetingLines(report.greeting) + "\n";
+  out += GreetingLines(report.greeting) + CaptionLines(report.captions) + "\n";
 
   int errors = 0, warnings = 0;
   for (const Finding& finding : report.findings) {
@@ -256,6 +269,7 @@ std::string ReportAsJson(const CardReport& report) {
   out += ",\"boxes\":" + JsonArray(report.play.boxes, BoxJson);
   out += Format(",\"showMs\":%.1f", report.showMs);
   out += ",\"greeting\":" + GreetingJson(report.greeting);
+  out += ",\"captions\":" + CaptionsJson(report.captions);
   out += ",\"findings\":" + JsonArray(report.findings, FindingJson);
   return out + Format(",\"exitCode\":%d}\n", report.ExitCode());
 }

@@ -22,27 +22,39 @@ SPEAKERS = {
                              "-t", "60", "0.32", "0.4", "1.3", "-s"]),
 }
 
-# Speaker(s), text, and optionally settings of this line that replace the speaker's, for the
-# voices in the order the show plays them (the card's description names their files). A clip
-# read by several speakers mixes their voices.
+# The speakers' names as captions write them before a line, in each caption language.
+NAMES = {
+    "tl": {"fr": "Le garçon", "en": "Boy"},
+    "rk": {"fr": "Le frigo", "en": "Fridge"},
+    "bebetes": {"fr": "Les lumières", "en": "Lights"},
+    "all": {"fr": "Tous", "en": "All"},
+}
+
+# The card's spoken lines, for the voices in the order the show plays them (the card's
+# description names their files) and for its captions: speaker(s), the French the voices read,
+# its English, and optionally settings of this line that replace the speaker's. A clip read by
+# several speakers mixes their voices.
 LINES = [
-    (["tl"], "Bonjour ! Il y a quelqu'un dans ce frigo ?"),
-    (["rk"], "Bonjour, bonjour. Oui, moi. J'habite ici."),
-    (["tl"], "Tu me donnes quelque chose de frais ? J'ai trop chaud."),
-    (["rk"], "Un peu trop frais pour toi, peut-être."),
-    (["tl"], "Oh, j'ai l'habitude. Donne !"),
-    (["rk"], "Tiens. Bois doucement."),
-    (["tl"], "Aaaaaaaah ! Haaa !", dict(speed=70)),
-    (["tl"], "Glups."),
-    (["tl"], "A blou blou blou blou ! Brrrr !"),
-    (["rk"], "Je te l'avais dit."),
-    (["tl"], "Je peux y aller, moi aussi, là-dedans ?"),
-    (["rk"], "Où ça ?"),
-    (["tl"], "Dans ton congélo, avec les petites lumières !"),
-    (["rk"], "Viens. Elles t'attendent."),
-    (["bebetes"], "Bonjour ! Bonjour ! Bienvenue chez les lumières !"),
-    (["tl"], "Oh ! Bonjour, les petites lumières !"),
-    (["tl", "rk", "bebetes"], "Nopa Lum !"),
+    (["tl"], "Bonjour ! Il y a quelqu'un dans ce frigo ?", "Hello! Is anybody in this fridge?"),
+    (["rk"], "Bonjour, bonjour. Oui, moi. J'habite ici.", "Hello, hello. Yes, me. I live here."),
+    (["tl"], "Tu me donnes quelque chose de frais ? J'ai trop chaud.",
+     "Could you give me something cold? I'm too hot."),
+    (["rk"], "Un peu trop frais pour toi, peut-être.", "A bit too cold for you, maybe."),
+    (["tl"], "Oh, j'ai l'habitude. Donne !", "Oh, I'm used to it. Give it here!"),
+    (["rk"], "Tiens. Bois doucement.", "Here. Drink it slowly."),
+    (["tl"], "Aaaaaaaah ! Haaa !", "Aaaaaaaah! Haaa!", dict(speed=70)),
+    (["tl"], "Glups.", "Gulp."),
+    (["tl"], "A blou blou blou blou ! Brrrr !", "Blub blub blub blub! Brrrr!"),
+    (["rk"], "Je te l'avais dit.", "I told you so."),
+    (["tl"], "Je peux y aller, moi aussi, là-dedans ?", "Can I go in there too?"),
+    (["rk"], "Où ça ?", "Where?"),
+    (["tl"], "Dans ton congélo, avec les petites lumières !",
+     "Into your freezer, with the little lights!"),
+    (["rk"], "Viens. Elles t'attendent.", "Come. They're waiting for you."),
+    (["bebetes"], "Bonjour ! Bonjour ! Bienvenue chez les lumières !",
+     "Hello! Hello! Welcome to the lights!"),
+    (["tl"], "Oh ! Bonjour, les petites lumières !", "Oh! Hello, little lights!"),
+    (["tl", "rk", "bebetes"], "Nopa Lum !", "Nopa Lum!"),
 ]
 
 CHANNELS, RATE = description.clip_form("voice")
@@ -87,10 +99,10 @@ def main(card_dir):
     voices = description.voices_in_play_order()
     assert len(voices) == len(LINES), f"{len(LINES)} lines for {len(voices)} voices"
     with tempfile.TemporaryDirectory() as work:
-        for voice, line in zip(voices, LINES):
+        for voice, (speakers, french, _english, *settings) in zip(voices, LINES):
             path = os.path.join(card_dir, description.on_disk(voice))
             os.makedirs(os.path.dirname(path), exist_ok=True)
-            make_clip(path, work, *line)
+            make_clip(path, work, speakers, french, *settings)
 
 
 if __name__ == "__main__":

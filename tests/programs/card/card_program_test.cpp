@@ -133,6 +133,23 @@ void PrintTo(const BrokenCard& card, std::ostream* out) {
   *out << card.name;
 }
 
+// The card's French captions with `bytes` added at their end.
+void AddToCaptions(const fs::path& card, const std::string& bytes) {
+  std::ofstream(card / "Captions/fr.txt", std::ios::binary | std::ios::app) << bytes;
+}
+
+// The card's French captions without the line of `clip`.
+void RemoveCaption(const fs::path& card, const std::string& clip) {
+  const fs::path file = card / "Captions/fr.txt";
+  std::string text = ReadAll(file), kept;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t end = text.find('\n', at) + 1;
+    if (!text.substr(at, end - at).starts_with(clip + "\t")) kept += text.substr(at, end - at);
+    at = end;
+  }
+  std::ofstream(file, std::ios::binary | std::ios::trunc) << kept;
+}
+
 const BrokenCard kBrokenCards[] = {
     {"missing_picture",
      [](const fs::path& card) { fs::remove(card / "Artworks/vd-nopalum-2ep-bla03.png"); }, 1,
@@ -221,6 +238,38 @@ const BrokenCard kBrokenCards[] = {
      0,
      "warning: Artworks\\vd-nopalum-2ep-yeuxrk03.png: its edge differs from "
      "Artworks\\vd-nopalum-fondfrigo.jpg under it"},
+    // Captions: the show ignores them, the checker warns of each line it leaves out.
+    {"caption_missing", [](const fs::path& card) { RemoveCaption(card, "08tl-glups.mp3"); }, 0,
+     "warning: Captions/fr.txt: no caption for 08tl-glups.mp3"},
+    {"caption_of_an_unknown_clip",
+     [](const fs::path& card) { AddToCaptions(card, "99-personne.mp3\tQui est là ?\n"); }, 0,
+     "warning: Captions/fr.txt line 19: \"99-personne.mp3\" is not a clip of the card"},
+    {"caption_not_utf8",
+     [](const fs::path& card) { AddToCaptions(card, "08tl-glups.mp3\tGl\xFCps\n"); }, 0,
+     "warning: Captions/fr.txt line 19: not valid UTF-8, left out"},
+    {"caption_of_ten_thousand_characters",
+     [](const fs::path& card) {
+       AddToCaptions(card, "08tl-glups.mp3\t" + std::string(10000, 'u') + "\n");
+     },
+     0, "warning: Captions/fr.txt line 19: longer than 1000 bytes, left out"},
+    {"caption_too_long_for_two_lines",
+     [](const fs::path& card) {
+       RemoveCaption(card, "06rk-tiens.mp3");
+       AddToCaptions(card, "06rk-tiens.mp3\tTiens." + std::string(200, '.') + "\n");
+     },
+     0, "warning: Captions/fr.txt line 18: the caption is too long for two lines",
+     "0 error(s), 2 warning(s)"},
+    {"caption_file_not_named_by_a_language",
+     [](const fs::path& card) {
+       fs::copy_file(card / "Captions/fr.txt", card / "Captions/x y.txt");
+     },
+     0, "warning: Captions/x y.txt: not named by a language tag (fr.txt, en-GB.txt), left out"},
+    {"caption_file_linked_out_of_the_folder",
+     [](const fs::path& card) {
+       fs::copy_file(card / "Captions/fr.txt", card / "x.txt");
+       fs::create_symlink("../x.txt", card / "Captions/de.txt");
+     },
+     0, "warning: Captions/de.txt: not a regular file, left out"},
 };
 
 class BrokenCards : public testing::TestWithParam<BrokenCard> {};
@@ -239,6 +288,20 @@ TEST_P(BrokenCards, GiveTheirFindingAndExitCode) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Card, BrokenCards, testing::ValuesIn(kBrokenCards), CaseName{});
+
+// Every caption fault at once: the show still plays to its end, and both languages keep their good
+// lines.
+TEST(CardCheck, CaptionFaultsLeaveTheShowAndTheGoodCaptions) {
+  Scratch scratch;
+  const fs::path card = CopyOfTheCard(scratch);
+  for (const BrokenCard& broken : kBrokenCards) {
+    if (std::string_view(broken.name).starts_with("caption_")) broken.breakIt(card);
+  }
+  const CardRun run = RunCard("check --json " + card.string(), scratch);
+  EXPECT_EQ(run.exitCode, 0) << run.out;
+  EXPECT_NE(run.out.find("\"captions\":{\"languages\":[\"en\",\"fr\"]"), std::string::npos)
+      << run.out;
+}
 
 // A clip's beat lasts its clip: the beat table follows a longer clip.
 TEST(CardCheck, TheBeatTableFollowsTheClips) {
@@ -320,7 +383,8 @@ TEST(CardNew, CopiesTheDefaultCardWhichThenChecksClean) {
   ASSERT_EQ(made.exitCode, 0) << made.errors;
   std::size_t files = 0;
   for (const auto& entry : fs::recursive_directory_iterator(card)) files += entry.is_regular_file();
-  EXPECT_EQ(files, 58u);  // the 56 files the show opens, the greeting's background and file
+  // The 56 files the show opens, the greeting's background and file, the two caption files.
+  EXPECT_EQ(files, 60u);
   const CardRun checked = RunCard("check " + card.string(), scratch);
   EXPECT_EQ(checked.exitCode, 0) << checked.out;
 }

@@ -3,8 +3,8 @@
 # On its own Xvfb (1280 x 960, so the full-screen picture is scaled by 2) with SDL's dummy sound
 # driver, it times the ways to reach the window (bench_presentation), then plays the default card
 # for REALTIME_SECONDS (60) and prints the share of one core (the program's and the X server's),
-# the peak resident memory, and the host's frames, presented and late frames; then, under the
-# same conditions, ffplay playing a video of the same show made from nopalum-render's frames and
+# the peak resident memory, and the host's frames, presented and late frames, without captions and
+# with the card's English captions; then, under the same conditions, ffplay playing a video of the same show made from nopalum-render's frames and
 # sound with ffmpeg (made once, kept in the build tree). Skipped without Xvfb; ffplay's part is
 # skipped without ffmpeg. NOPALUM=<binary> measures another build of the program; with
 # BEFORE=<binary> an earlier build plays too, alternating with it for REALTIME_ROUNDS (1) rounds,
@@ -82,7 +82,8 @@ printf "%-22s %9s %9s %12s %8s %10s %6s %6s\n" "" "CPU" "X server" "peak RSS" "f
 round=0
 while [ "$round" -lt "$rounds" ]; do
   [ -n "$before" ] && play "nopalum (before)" "$card" "$before"
-  play nopalum "$card" "$nopalum"
+  play "nopalum" "$card" "$nopalum" --captions off
+  play "nopalum --captions en" "$card" "$nopalum" --captions en
   round=$((round + 1))
 done
 if make_video; then

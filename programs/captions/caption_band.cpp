@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/pixels/overlay_blend.h"
 #include "programs/captions/caption_file.h"
 #include "programs/greeting/greeting_layout.h"
 #include "programs/greeting/placing.h"
@@ -114,26 +115,8 @@ void CaptionPainter::Draw() {
 
 void BlendCaptionBand(const CaptionBand& band, std::uint32_t* pixels, int width, int height,
                       int pitchBytes) {
-  const int firstRow = std::max(0, -band.y), endRow = std::min(band.height, height - band.y);
-  const int firstColumn = std::max(0, -band.x), endColumn = std::min(band.width, width - band.x);
-  if (firstRow >= endRow || firstColumn >= endColumn) return;
-  for (int row = firstRow; row < endRow; ++row) {
-    const std::uint32_t* over = band.pixels.data() + static_cast<std::size_t>(row) * band.width;
-    auto* under =
-        reinterpret_cast<std::uint32_t*>(reinterpret_cast<unsigned char*>(pixels) +
-                                         static_cast<std::ptrdiff_t>(band.y + row) * pitchBytes) +
-        band.x;
-    for (int column = firstColumn; column < endColumn; ++column) {
-      const std::uint32_t top = over[column], bottom = under[column];
-      const unsigned alpha = top >> 24;
-      auto mix = [alpha](unsigned a, unsigned b) {
-        return (a * alpha + b * (255 - alpha) + 127) / 255;
-      };
-      under[column] = mix((top >> 16) & 0xFF, (bottom >> 16) & 0xFF) << 16 |
-                      mix((top >> 8) & 0xFF, (bottom >> 8) & 0xFF) << 8 |
-                      mix(top & 0xFF, bottom & 0xFF);
-    }
-  }
+  pixels::BlendOverlay(band.pixels.data(), band.x, band.y, band.width, band.height,
+                       {pixels, width, height, pitchBytes});
 }
 
 void DrawCaptionBand(std::uint32_t* pixels, int width, int height, int pitchBytes,

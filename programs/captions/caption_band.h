@@ -21,7 +21,7 @@
 namespace nl::captions {
 
 // The caption size: pixels per em for each pixel of the picture's height.
-inline constexpr float kCaptionSizeOfHeight = 1.0f / 18;
+inline constexpr float kCaptionSizeOfHeight = 1.0f / 20;
 // The picture a caption file is measured on (a caption that takes two lines there takes two
 // lines on a picture of any size with the same aspect).
 inline constexpr int kMeasureWidth = 640, kMeasureHeight = 480;

@@ -16,6 +16,14 @@
 
 namespace nl::programs {
 
+namespace {
+
+bool IsKey(const host::InputEvent& event) {
+  return event.kind == host::InputKind::KeyDown || event.kind == host::InputKind::KeyUp;
+}
+
+}  // namespace
+
 class CardPlay::WatchingHost final : public host::Host {
  public:
   WatchingHost(host::Host& inner, ShowWatcher& watcher, ShowEnd end)
@@ -28,7 +36,10 @@ class CardPlay::WatchingHost final : public host::Host {
   void SetCursorVisible(bool visible) override { inner_.SetCursorVisible(visible); }
   void DesktopSize(int& width, int& height) override { inner_.DesktopSize(width, height); }
   bool PollInput(host::InputEvent& event) override {
-    return inner_.PollInput(event) || escape_.TakeDue(inner_.NowMs(), frames_, event);
+    while (inner_.PollInput(event)) {
+      if (!IsKey(event) || follower_ == nullptr || !follower_->TakesKey(event)) return true;
+    }
+    return escape_.TakeDue(inner_.NowMs(), frames_, event);
   }
   void Present(const std::uint32_t* pixels, int width, int height, int pitchBytes) override {
     if (follower_ != nullptr) follower_->FrameComing();

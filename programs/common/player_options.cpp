@@ -25,6 +25,11 @@ PlayerOptions ParsePlayerOptions(int argc, const char* const* argv) {
       }
     } else if (!optionsEnded && argument == "--window") {
       options.window = true;
+    } else if (!optionsEnded && argument == "--captions") {
+      if (i + 1 >= argc || std::string_view(argv[i + 1]).empty()) {
+        return mistake("--captions needs a language (fr, en, ...) or off");
+      }
+      options.captions = argv[++i];
     } else if (!optionsEnded && argument.starts_with('-') && argument.size() > 1) {
       return mistake("unknown option " + std::string(argument));
     } else if (!options.card.empty()) {
@@ -37,13 +42,16 @@ PlayerOptions ParsePlayerOptions(int argc, const char* const* argv) {
 }
 
 std::string PlayerUsage() {
-  return "Usage: nopalum [--window] [CARD_DIR]\n"
+  return "Usage: nopalum [--window] [--captions LANG|off] [CARD_DIR]\n"
          "Plays the birthday card in CARD_DIR (a folder with Artworks, Sfx and Music); without\n"
          "it, the card in the working folder, else the installed default card.\n"
          "  --window   play in a window (Alt+Enter or F11 switches to full screen and back)\n"
+         "  --captions LANG\n"
+         "             show the card's captions in LANG (default: the first of the system's\n"
+         "             languages that the card has); off: none until C is pressed\n"
          "  --help     show this text\n"
          "  --version  show the version\n"
-         "Escape ends the show.\n";
+         "C switches the captions on and off; Escape ends the show.\n";
 }
 
 }  // namespace nl::programs

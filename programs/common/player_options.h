@@ -1,4 +1,5 @@
-// The command line of nopalum: `nopalum [--window] [CARD_DIR]`, `--help`, `--version`.
+// The command line of nopalum: `nopalum [--window] [--captions LANG|off] [CARD_DIR]`, `--help`,
+// `--version`.
 //
 // ParsePlayerOptions  reads argv (argv[0] is the program). `card` is the folder named, or empty;
 //                     an unknown option or a second folder makes the result a usage mistake.
@@ -12,9 +13,10 @@ namespace nl::programs {
 struct PlayerOptions {
   enum class Action { Play, Help, Version, UsageMistake };
   Action action = Action::Play;
-  bool window = false;  // play in a window instead of full screen
-  std::string card;     // the card folder named on the command line, or ""
-  std::string mistake;  // what was wrong, for UsageMistake
+  bool window = false;   // play in a window instead of full screen
+  std::string captions;  // the caption language asked for, "off", or "" for the default
+  std::string card;      // the card folder named on the command line, or ""
+  std::string mistake;   // what was wrong, for UsageMistake
 };
 
 PlayerOptions ParsePlayerOptions(int argc, const char* const* argv);

@@ -20,15 +20,18 @@
 #include <optional>
 
 #include "platform/audio/bass.h"
+#include "platform/host/host.h"
 
 namespace nl::programs {
 
 // What else follows the show along with the watcher (a caption timer): the clips the library
-// starts, and each frame just before the host presents it and just after, at its virtual time.
+// starts, each frame just before the host presents it and just after, at its virtual time, and
+// each key before the show sees it, which the follower may keep for itself (true).
 class ShowFollower : public nl::audio::LibraryObserver {
  public:
   virtual void FrameComing() {}
   virtual void FramePresented(std::uint32_t /*ms*/) {}
+  virtual bool TakesKey(const host::InputEvent& /*event*/) { return false; }
 };
 
 class ShowWatcher final : public nl::audio::LibraryObserver {

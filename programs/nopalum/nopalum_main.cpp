@@ -2,9 +2,12 @@
 // card named on the command line, else the one in the working folder, else the installed card;
 // the person ends the show.
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 
+#include "programs/captions/show_captions.h"
 #include "programs/common/play_card.h"
 #include "programs/common/player_options.h"
 #include "programs/common/sdl_start_up.h"
@@ -44,7 +47,15 @@ int main(int argc, char** argv) {
   settings.playInWindow = options.window;
   nl::host::SdlHost* host = nl::programs::StartSdlHost(settings);
   if (host == nullptr) return 1;
-  // Lives until the process ends, as the host does.
+  // Live until the process ends, as the host does.
   static nl::programs::CardPlay play(*host, nl::programs::ShowEnd::ByThePerson);
+  std::string notice;
+  static std::unique_ptr<nl::captions::ShowCaptions> captions = nl::captions::ShowCaptions::Open(
+      card, options.captions, std::getenv("LANGUAGE"), std::getenv("LANG"), notice);
+  if (!notice.empty()) std::fprintf(stderr, "nopalum: %s\n", notice.c_str());
+  if (captions) {
+    play.Follow(*captions);
+    host->SetOverlay(captions.get());
+  }
   return play.Play(card, "nopalum");
 }

@@ -17,6 +17,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "platform/host/picture_overlay.h"
+
 struct SDL_Window;
 
 namespace nl::host {
@@ -42,6 +44,19 @@ class Presenter {
   // The median interval of the start-up vsync presents, measured or not kept; zero: none.
   virtual std::chrono::nanoseconds MeasuredVsyncPeriod() const = 0;
   virtual const char* Name() const = 0;
+
+  // What Show and ShowRows lay over the scaled picture (picture_overlay.h); null: nothing. Not
+  // owned; it outlives the presenter or is set to null first.
+  void SetOverlay(PictureOverlay* overlay) { overlay_ = overlay; }
+
+ protected:
+  OverlayPicture OverlayFor(int scaledWidth, int scaledHeight) const {
+    return overlay_ != nullptr ? overlay_->Over(scaledWidth, scaledHeight) : OverlayPicture{};
+  }
+  std::uint64_t OverlaySerial() const { return overlay_ != nullptr ? overlay_->Serial() : 0; }
+
+ private:
+  PictureOverlay* overlay_ = nullptr;
 };
 
 enum class PresenterChoice {

@@ -23,6 +23,7 @@ RendererPresenter::RendererPresenter(SDL_Renderer* renderer) : renderer_(rendere
 
 RendererPresenter::~RendererPresenter() {
   if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+  if (overlayTexture_ != nullptr) SDL_DestroyTexture(overlayTexture_);
   SDL_DestroyRenderer(renderer_);
 }
 
@@ -82,8 +83,34 @@ bool RendererPresenter::Show(const std::uint32_t* pixels, int width, int height,
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
   SDL_RenderCopy(renderer_, texture_, nullptr, &target);
+  DrawOverlay(fit);
   SDL_RenderPresent(renderer_);
   return true;
+}
+
+// The overlay blended over the picture, its texture made again for a new size and sent again
+// when the overlay changed.
+void RendererPresenter::DrawOverlay(const PictureFit& fit) {
+  const OverlayPicture overlay = OverlayFor(fit.width, fit.height);
+  if (overlay.argb == nullptr || overlay.width <= 0 || overlay.height <= 0) return;
+  if (overlayTexture_ == nullptr || overlay.width != overlayWidth_ ||
+      overlay.height != overlayHeight_) {
+    if (overlayTexture_ != nullptr) SDL_DestroyTexture(overlayTexture_);
+    overlayTexture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                        SDL_TEXTUREACCESS_STREAMING, overlay.width, overlay.height);
+    if (overlayTexture_ == nullptr) return;
+    SDL_SetTextureBlendMode(overlayTexture_, SDL_BLENDMODE_BLEND);
+    overlayWidth_ = overlay.width;
+    overlayHeight_ = overlay.height;
+    overlaySent_ = false;
+  }
+  if (!overlaySent_ || overlaySerial_ != OverlaySerial()) {
+    if (SDL_UpdateTexture(overlayTexture_, nullptr, overlay.argb, overlay.width * 4) != 0) return;
+    overlaySerial_ = OverlaySerial();
+    overlaySent_ = true;
+  }
+  const SDL_Rect place{fit.x + overlay.x, fit.y + overlay.y, overlay.width, overlay.height};
+  SDL_RenderCopy(renderer_, overlayTexture_, nullptr, &place);
 }
 
 }  // namespace nl::host

@@ -87,6 +87,7 @@ bool SdlHost::OpenWindow(const WindowRequest& request) {
     CloseWindow();
     return false;
   }
+  presenter_->SetOverlay(overlay_);
   shown_.Forget();
   windowContentsLost_ = true;
   closeReported_ = false;
@@ -251,17 +252,28 @@ bool SdlHost::Translate(const SDL_Event& sdl, InputEvent& event) {
   }
 }
 
+void SdlHost::SetOverlay(PictureOverlay* overlay) {
+  overlay_ = overlay;
+  if (presenter_ != nullptr) presenter_->SetOverlay(overlay);
+  windowContentsLost_ = true;  // the next picture is shown, under the new overlay
+}
+
 bool SdlHost::ShowIfChanged(const std::uint32_t* pixels, int width, int height, int pitchBytes) {
   if (WindowLost()) return false;
   pixels::RowSpan changed = shown_.KeepChangedRows(pixels, width, height, pitchBytes);
-  if (changed.Empty() && !windowContentsLost_) return false;
-  bool shown = windowContentsLost_ ? presenter_->Show(pixels, width, height, pitchBytes, true)
-                                   : presenter_->ShowRows(pixels, width, height, pitchBytes,
-                                                          changed.first, changed.end);
+  const std::uint64_t overlaySerial = overlay_ != nullptr ? overlay_->Serial() : 0;
+  const bool overlayChanged = overlaySerial != shownOverlaySerial_;
+  if (changed.Empty() && !windowContentsLost_ && !overlayChanged) return false;
+  // A changed overlay may have covered any rows: the picture is drawn whole under the new one.
+  bool shown =
+      windowContentsLost_ || overlayChanged
+          ? presenter_->Show(pixels, width, height, pitchBytes, windowContentsLost_)
+          : presenter_->ShowRows(pixels, width, height, pitchBytes, changed.first, changed.end);
   if (!shown) {
     shown_.Forget();
     return false;
   }
+  shownOverlaySerial_ = overlaySerial;
   windowContentsLost_ = false;
   ++counters_.presented;
   return true;

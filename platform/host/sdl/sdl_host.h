@@ -78,6 +78,9 @@ class SdlHost final : public Host {
   std::chrono::nanoseconds MeasuredVsyncPeriod() const;
   const char* RendererName() const;  // the SDL renderer's name, or "window surface"
   const Counters& Count() const { return counters_; }
+  // Lays `overlay` over the scaled picture from the next Present on (null: nothing); not owned,
+  // it outlives the host's window or is set to null first.
+  void SetOverlay(PictureOverlay* overlay);
 
   bool OpenWindow(const WindowRequest& request) override;
   void CloseWindow() override;
@@ -116,11 +119,13 @@ class SdlHost final : public Host {
   bool fullScreenNow_ = false;
   int windowedWidth_ = 640, windowedHeight_ = 480;
   std::unique_ptr<Presenter> presenter_;
-  pixels::FrameMemory shown_;       // the last picture handed to SDL
-  bool windowContentsLost_ = true;  // exposed, resized, new: the next picture is presented
-  bool closeReported_ = false;      // the window's loss was reported as a close request
-  bool windowWasLost_ = false;      // a window was destroyed under us: SDL_Quit is not safe
-  Clock::time_point tickOrigin_{};  // the 60 Hz grid: a tick at origin + n * period
+  pixels::FrameMemory shown_;  // the last picture handed to SDL
+  PictureOverlay* overlay_ = nullptr;
+  std::uint64_t shownOverlaySerial_ = 0;  // the overlay's serial when a picture was last shown
+  bool windowContentsLost_ = true;        // exposed, resized, new: the next picture is presented
+  bool closeReported_ = false;            // the window's loss was reported as a close request
+  bool windowWasLost_ = false;            // a window was destroyed under us: SDL_Quit is not safe
+  Clock::time_point tickOrigin_{};        // the 60 Hz grid: a tick at origin + n * period
   std::chrono::nanoseconds tickPeriod_{};
   Clock::time_point lastFrameEnd_{};  // when the previous Present returned
   Counters counters_;

@@ -5,6 +5,7 @@
 
 #include "platform/host/sdl/picture_fit.h"
 #include "platform/host/sdl/whole_factor_scale.h"
+#include "platform/pixels/overlay_blend.h"
 
 namespace nl::host {
 
@@ -30,12 +31,8 @@ bool SurfacePresenter::OwnCopyFits(const SDL_Surface* surface) {
   return surface->format->format == SDL_PIXELFORMAT_RGB888;
 }
 
-// Our copy of the picture's rows [firstRow, endRow) into their place in the window, by a whole
-// factor or smoothly; `band` is set to the window's rows that were drawn.
-bool SurfacePresenter::CopyRows(SDL_Surface* surface, const PictureFit& fit,
-                                const std::uint32_t* pixels, int width, int height, int pitchBytes,
-                                int firstRow, int endRow, SDL_Rect& band) {
-  int first = 0, end = 0;
+void SurfacePresenter::RowsReached(const PictureFit& fit, int width, int height, int firstRow,
+                                   int endRow, int& first, int& end) {
   if (fit.wholeFactor) {
     int factor = fit.width / width;
     first = firstRow * factor;
@@ -44,6 +41,29 @@ bool SurfacePresenter::CopyRows(SDL_Surface* surface, const PictureFit& fit,
     smooth_.SetSizes(width, height, fit.width, fit.height);
     smooth_.RowsReached(firstRow, endRow, first, end);
   }
+}
+
+// The overlay over the picture's place in the window surface (XRGB8888 surfaces only).
+bool SurfacePresenter::BlendOverlay(SDL_Surface* surface, const PictureFit& fit) {
+  const OverlayPicture overlay = OverlayFor(fit.width, fit.height);
+  if (overlay.argb == nullptr || !OwnCopyFits(surface)) return true;
+  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
+  auto* picture = reinterpret_cast<std::uint32_t*>(
+      static_cast<std::uint8_t*>(surface->pixels) +
+      static_cast<std::ptrdiff_t>(fit.y) * surface->pitch + fit.x * 4);
+  pixels::BlendOverlay(overlay.argb, overlay.x, overlay.y, overlay.width, overlay.height,
+                       {picture, fit.width, fit.height, surface->pitch});
+  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  return true;
+}
+
+// Our copy of the picture's rows [firstRow, endRow) into their place in the window, by a whole
+// factor or smoothly; `band` is set to the window's rows that were drawn.
+bool SurfacePresenter::CopyRows(SDL_Surface* surface, const PictureFit& fit,
+                                const std::uint32_t* pixels, int width, int height, int pitchBytes,
+                                int firstRow, int endRow, SDL_Rect& band) {
+  int first = 0, end = 0;
+  RowsReached(fit, width, height, firstRow, endRow, first, end);
   band = SDL_Rect{fit.x, fit.y + first, fit.width, end - first};
   if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
   auto* picture = reinterpret_cast<std::uint32_t*>(
@@ -81,6 +101,7 @@ bool SurfacePresenter::Show(const std::uint32_t* pixels, int width, int height, 
     SDL_Surface* source = SourceOver(pixels, width, height, pitchBytes);
     if (source == nullptr || SDL_BlitScaled(source, nullptr, surface, &target) != 0) return false;
   }
+  if (!BlendOverlay(surface, fit)) return false;
   return (wholeWindow ? SDL_UpdateWindowSurface(window_)
                       : SDL_UpdateWindowSurfaceRects(window_, &target, 1)) == 0;
 }
@@ -97,6 +118,14 @@ bool SurfacePresenter::ShowRows(const std::uint32_t* pixels, int width, int heig
     return Show(pixels, width, height, pitchBytes, false);
   }
   PictureFit fit = FitPicture(surface->w, surface->h, width, height);
+  const OverlayPicture overlay = OverlayFor(fit.width, fit.height);
+  if (overlay.argb != nullptr) {
+    int first = 0, end = 0;
+    RowsReached(fit, width, height, firstRow, endRow, first, end);
+    if (first < overlay.y + overlay.height && overlay.y < end) {
+      return Show(pixels, width, height, pitchBytes, false);
+    }
+  }
   SDL_Rect band;
   if (!CopyRows(surface, fit, pixels, width, height, pitchBytes, firstRow, endRow, band)) {
     return false;

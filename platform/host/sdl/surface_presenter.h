@@ -3,6 +3,8 @@
 // fit says (SDL's scaled blit where the surface is not XRGB8888), and only the picture's rectangle
 // is sent to the display unless the whole window must be drawn; a picture that changed in a few
 // rows has only those rows (and, scaled smoothly, the rows they blend into) copied and sent.
+// The overlay is blended into the window surface over the scaled picture; when changed rows reach
+// it, the picture is drawn whole again under it, so that it is never blended twice over a pixel.
 // No vsync: the host paces with its timer.
 #pragma once
 
@@ -32,6 +34,10 @@ class SurfacePresenter final : public Presenter {
 
  private:
   static bool OwnCopyFits(const SDL_Surface* surface);
+  // The window's rows, from the picture's top, that drawing rows [firstRow, endRow) changes.
+  void RowsReached(const PictureFit& fit, int width, int height, int firstRow, int endRow,
+                   int& first, int& end);
+  bool BlendOverlay(SDL_Surface* surface, const PictureFit& fit);
   bool CopyRows(SDL_Surface* surface, const PictureFit& fit, const std::uint32_t* pixels, int width,
                 int height, int pitchBytes, int firstRow, int endRow, SDL_Rect& band);
   SDL_Surface* SourceOver(const std::uint32_t* pixels, int width, int height, int pitchBytes);

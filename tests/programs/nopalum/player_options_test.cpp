@@ -18,6 +18,7 @@ struct OptionsCase {
   Action action;
   bool window;
   std::string card;
+  std::string captions = "";
 };
 
 void PrintTo(const OptionsCase& c, std::ostream* out) {
@@ -36,6 +37,7 @@ TEST_P(PlayerOptionsTest, ReadsTheCommandLine) {
   if (c.action == Action::Play) {
     EXPECT_EQ(options.window, c.window);
     EXPECT_EQ(options.card, c.card);
+    EXPECT_EQ(options.captions, c.captions);
   }
 }
 
@@ -53,7 +55,11 @@ INSTANTIATE_TEST_SUITE_P(
         OptionsCase{"Version", {"--version"}, Action::Version, false, ""},
         OptionsCase{"UnknownOption", {"--fullscreen"}, Action::UsageMistake, false, ""},
         OptionsCase{"UnknownShortOption", {"-w"}, Action::UsageMistake, false, ""},
-        OptionsCase{"TwoCards", {"a", "b"}, Action::UsageMistake, false, ""}),
+        OptionsCase{"TwoCards", {"a", "b"}, Action::UsageMistake, false, ""},
+        OptionsCase{"Captions", {"--captions", "en", "c"}, Action::Play, false, "c", "en"},
+        OptionsCase{"CaptionsOff", {"c", "--captions", "off"}, Action::Play, false, "c", "off"},
+        OptionsCase{"CaptionsWithoutLanguage", {"--captions"}, Action::UsageMistake, false, ""},
+        OptionsCase{"CaptionsEmpty", {"--captions", ""}, Action::UsageMistake, false, ""}),
     nl::test::CaseName{});
 
 }  // namespace

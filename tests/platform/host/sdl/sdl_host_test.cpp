@@ -210,6 +210,66 @@ TEST_F(SurfacePresenterTest, ChangedRowsAloneAtASmoothFitEqualTheWholePicture) {
   EXPECT_EQ(differing, 0);
 }
 
+// A band of half-transparent black across the lower part of the scaled picture, made for each
+// size it is asked for; its serial is the test's to change.
+class BandOverlay final : public nl::host::PictureOverlay {
+ public:
+  static constexpr int kRows = 100;
+  std::uint64_t Serial() const override { return serial; }
+  nl::host::OverlayPicture Over(int width, int height) override {
+    pixels.assign(static_cast<std::size_t>(width) * kRows, 0x80000000u);
+    return {pixels.data(), 0, height - 2 * kRows, width, kRows};
+  }
+  // What a pixel of the picture becomes under the band.
+  static std::uint32_t Under(std::uint32_t pixel) {
+    auto channel = [pixel](int shift) { return (((pixel >> shift) & 0xFF) * 127 + 127) / 255; };
+    return channel(16) << 16 | channel(8) << 8 | channel(0);
+  }
+  std::uint64_t serial = 1;
+  std::vector<std::uint32_t> pixels;
+};
+
+// With an overlay, the window shows it blended once over the scaled picture, also after changed
+// rows under it and beside it were drawn alone, and the picture handed in is left as it was.
+TEST_F(SurfacePresenterTest, OverlayIsBlendedOnceOverTheScaledPicture) {
+  std::vector<std::uint32_t> picture = NumberedPicture(650);
+  const std::vector<std::uint32_t> handedIn = picture;
+  window = SDL_CreateWindow("surface", 0, 0, 1280, 1024, 0);
+  ASSERT_NE(window, nullptr);
+  BandOverlay band;
+  presenter.emplace(window);
+  presenter->SetOverlay(&band);
+  ASSERT_TRUE(presenter->Show(picture.data(), 640, 480, 650 * 4, true));
+  EXPECT_EQ(picture, handedIn);
+  surface = SDL_GetWindowSurface(window);
+  // The picture at 2x from row 32; the band over its rows 760 to 860, window rows 792 to 892.
+  auto expectWindow = [&](const char* after) {
+    int wrong = 0;
+    for (int y = 32; y < 992; y += 3) {
+      for (int x = 0; x < 1280; x += 7) {
+        const std::uint32_t shown = picture[(y - 32) / 2 * 650 + x / 2];
+        const bool underBand = y >= 792 && y < 892;
+        const std::uint32_t expected = underBand ? BandOverlay::Under(shown) : shown;
+        if (At(x, y) != expected && ++wrong <= 3) {
+          ADD_FAILURE() << after << ": at " << x << "," << y << ": " << At(x, y) << " not "
+                        << expected;
+        }
+      }
+    }
+  };
+  expectWindow("shown whole");
+  for (int y = 400; y < 420; ++y) {  // under the band
+    for (int x = 0; x < 640; ++x) picture[y * 650 + x] = 0x00FF8000u;
+  }
+  ASSERT_TRUE(presenter->ShowRows(picture.data(), 640, 480, 650 * 4, 400, 420));
+  expectWindow("rows under the band");
+  for (int y = 100; y < 120; ++y) {  // above it
+    for (int x = 0; x < 640; ++x) picture[y * 650 + x] = 0x000080FFu;
+  }
+  ASSERT_TRUE(presenter->ShowRows(picture.data(), 640, 480, 650 * 4, 100, 120));
+  expectWindow("rows above the band");
+}
+
 TEST_F(SurfacePresenterTest, SmallerWindowScalesDownInsideItsBars) {
   std::vector<std::uint32_t> white(640 * 480, 0xFFFFFFu);
   ShowIn(1000, 400, white, 640);  // 533 x 400 at x = 233
@@ -404,6 +464,26 @@ TEST_F(SdlHostTest, IdenticalPicturesArePresentedOnceUntilTheWindowLosesItsConte
   Poll();
   EXPECT_EQ(presentations(moved, 1), first + 3) << "moved: nothing to draw again";
   EXPECT_EQ(host.Count().frames, 16u);  // every Present counts as a frame, shown or not
+}
+
+// A changed overlay presents a still picture again, under the new overlay.
+TEST_F(SdlHostTest, AChangedOverlayPresentsAStillPictureAgain) {
+  BandOverlay band;
+  host.SetOverlay(&band);
+  ASSERT_TRUE(host.OpenWindow(nl::host::WindowRequest{}));
+  std::vector<std::uint32_t> still = NumberedPicture();
+  host.Present(still.data(), 640, 480, 640 * 4);
+  Poll();  // whatever the driver reported about the new window
+  host.Present(still.data(), 640, 480, 640 * 4);
+  const std::uint64_t first = host.Count().presented;
+  host.Present(still.data(), 640, 480, 640 * 4);
+  EXPECT_EQ(host.Count().presented, first) << "the same overlay";
+  ++band.serial;
+  host.Present(still.data(), 640, 480, 640 * 4);
+  EXPECT_EQ(host.Count().presented, first + 1) << "a changed overlay";
+  host.SetOverlay(nullptr);
+  host.Present(still.data(), 640, 480, 640 * 4);
+  EXPECT_EQ(host.Count().presented, first + 2) << "no overlay any more";
 }
 
 struct CountingPull {

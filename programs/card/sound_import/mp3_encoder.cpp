@@ -6,12 +6,12 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
-#include <libavutil/mem.h>
 }
 
 #include <algorithm>
 #include <cstring>
 
+#include "programs/card/sound_import/av_session.h"
 #include "programs/card/sound_import/av_text.h"
 
 namespace nl::card {
@@ -59,42 +59,16 @@ std::int64_t SeekBytes(void* opaque, std::int64_t offset, int whence) {
   return offset;
 }
 
-struct Encoding {
-  AVIOContext* io = nullptr;
-  AVFormatContext* format = nullptr;
-  AVCodecContext* codec = nullptr;
-  AVFrame* frame = nullptr;
-  AVPacket* packet = nullptr;
-  ~Encoding() {
-    av_packet_free(&packet);
-    av_frame_free(&frame);
-    avcodec_free_context(&codec);
-    avformat_free_context(format);
-    if (io != nullptr) av_freep(&io->buffer);
-    avio_context_free(&io);
-  }
-};
-
-std::string OpenEncoder(Encoding& encoding, const SoundForm& form, MemoryFile& file) {
+std::string OpenEncoder(AvSession& encoding, const SoundForm& form, MemoryFile& file) {
   const AVCodec* lame = avcodec_find_encoder_by_name("libmp3lame");
   if (lame == nullptr) return "this FFmpeg has no MP3 encoder (libmp3lame)";
   encoding.codec = avcodec_alloc_context3(lame);
-  encoding.frame = av_frame_alloc();
-  encoding.packet = av_packet_alloc();
-  auto* buffer = static_cast<std::uint8_t*>(av_malloc(kWriteBufferBytes));
-  if (buffer != nullptr) {
-    encoding.io =
-        avio_alloc_context(buffer, kWriteBufferBytes, 1, &file, nullptr, WriteBytes, SeekBytes);
-  }
+  const bool allocated =
+      encoding.AllocateIo(kWriteBufferBytes, &file, nullptr, WriteBytes, SeekBytes);
   int result = avformat_alloc_output_context2(&encoding.format, nullptr, "mp3", nullptr);
-  if (encoding.codec == nullptr || encoding.frame == nullptr || encoding.packet == nullptr ||
-      encoding.io == nullptr || result < 0) {
-    if (encoding.io == nullptr) av_free(buffer);
-    return "out of memory";
-  }
+  if (encoding.codec == nullptr || !allocated || result < 0) return "out of memory";
+  encoding.AttachIo();
   encoding.io->seekable = AVIO_SEEKABLE_NORMAL;
-  encoding.format->pb = encoding.io;
-  encoding.format->flags |= AVFMT_FLAG_CUSTOM_IO;
 
   AVCodecContext& codec = *encoding.codec;
   codec.sample_fmt = AV_SAMPLE_FMT_FLTP;
@@ -120,7 +94,7 @@ std::string OpenEncoder(Encoding& encoding, const SoundForm& form, MemoryFile& f
 }
 
 // Sends one frame (null: the end) and writes every packet the encoder gives back.
-std::string Send(Encoding& encoding, AVFrame* frame) {
+std::string Send(AvSession& encoding, AVFrame* frame) {
   int result = avcodec_send_frame(encoding.codec, frame);
   while (result >= 0) {
     result = avcodec_receive_packet(encoding.codec, encoding.packet);
@@ -135,7 +109,7 @@ std::string Send(Encoding& encoding, AVFrame* frame) {
 }
 
 // The next frame_size frames of `sound` (fewer at its end), planar.
-std::string FillFrame(Encoding& encoding, const Sound& sound, std::size_t at, int count) {
+std::string FillFrame(AvSession& encoding, const Sound& sound, std::size_t at, int count) {
   AVFrame& frame = *encoding.frame;
   frame.nb_samples = count;
   frame.format = AV_SAMPLE_FMT_FLTP;
@@ -157,7 +131,7 @@ std::string EncodeMp3(const Sound& sound, std::vector<std::uint8_t>& bytes) {
   QuietAvLog();
   bytes.clear();
   MemoryFile file{&bytes};
-  Encoding encoding;
+  AvSession encoding(AvSession::Direction::kWrite);
   std::string problem = OpenEncoder(encoding, sound.form, file);
   const std::size_t frames = sound.Frames();
   const auto frameSize = static_cast<std::size_t>(encoding.codec ? encoding.codec->frame_size : 0);

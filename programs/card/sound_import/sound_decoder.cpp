@@ -5,7 +5,6 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
-#include <libavutil/mem.h>
 }
 
 #include <fcntl.h>
@@ -15,6 +14,7 @@ extern "C" {
 #include <cerrno>
 #include <cstring>
 
+#include "programs/card/sound_import/av_session.h"
 #include "programs/card/sound_import/av_text.h"
 #include "programs/card/sound_import/filter_chain.h"
 
@@ -70,38 +70,12 @@ std::string OpenRegularFile(const std::filesystem::path& path, OpenFile& file) {
   return "";
 }
 
-// The state of one decoding: the libraries' objects, given back on every path.
-struct Decoding {
-  AVIOContext* io = nullptr;
-  AVFormatContext* format = nullptr;
-  AVCodecContext* codec = nullptr;
-  AVPacket* packet = nullptr;
-  AVFrame* frame = nullptr;
-  ~Decoding() {
-    av_frame_free(&frame);
-    av_packet_free(&packet);
-    avcodec_free_context(&codec);
-    avformat_close_input(&format);
-    if (io != nullptr) av_freep(&io->buffer);
-    avio_context_free(&io);
-  }
-};
-
-std::string OpenDecoder(Decoding& decoding, OpenFile& file, int& stream) {
-  auto* buffer = static_cast<std::uint8_t*>(av_malloc(kReadBufferBytes));
-  if (buffer == nullptr) return "out of memory";
-  decoding.io =
-      avio_alloc_context(buffer, kReadBufferBytes, 0, &file, ReadPacket, nullptr, SeekFile);
+std::string OpenDecoder(AvSession& decoding, OpenFile& file, int& stream) {
+  const bool allocated =
+      decoding.AllocateIo(kReadBufferBytes, &file, ReadPacket, nullptr, SeekFile);
   decoding.format = avformat_alloc_context();
-  decoding.packet = av_packet_alloc();
-  decoding.frame = av_frame_alloc();
-  if (decoding.io == nullptr || decoding.format == nullptr || decoding.packet == nullptr ||
-      decoding.frame == nullptr) {
-    if (decoding.io == nullptr) av_free(buffer);
-    return "out of memory";
-  }
-  decoding.format->pb = decoding.io;
-  decoding.format->flags |= AVFMT_FLAG_CUSTOM_IO;
+  if (!allocated || decoding.format == nullptr) return "out of memory";
+  decoding.AttachIo();
   decoding.format->io_open = RefuseOtherFiles;
   int result = avformat_open_input(&decoding.format, "", nullptr, nullptr);
   if (result < 0)
@@ -122,7 +96,7 @@ std::string OpenDecoder(Decoding& decoding, OpenFile& file, int& stream) {
 }
 
 // Every frame the decoder has ready, through the chain (opened on the first frame's format).
-std::string TakeFrames(Decoding& decoding, FilterChain& chain, bool& chainOpen, SoundForm form,
+std::string TakeFrames(AvSession& decoding, FilterChain& chain, bool& chainOpen, SoundForm form,
                        Sound& sound) {
   for (;;) {
     const int result = avcodec_receive_frame(decoding.codec, decoding.frame);
@@ -155,7 +129,7 @@ DecodedSound DecodeSound(const std::filesystem::path& path, SoundForm form, doub
   OpenFile file;
   decoded.problem = OpenRegularFile(path, file);
   if (!decoded.problem.empty()) return decoded;
-  Decoding decoding;
+  AvSession decoding(AvSession::Direction::kRead);
   int stream = -1;
   decoded.problem = OpenDecoder(decoding, file, stream);
   if (!decoded.problem.empty()) return decoded;

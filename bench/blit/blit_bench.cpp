@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "bench/support/ratio_reporter.h"
+#include "bench/support/ratio_main.h"
 #include "platform/ddraw/ddraw.h"
 #include "platform/ddraw/surface_pixels.h"
 #include "platform/gdi/gdi.h"
@@ -135,16 +135,12 @@ BENCHMARK(BM_StretchDIBits24)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  nl::bench::RatioReporter reporter({
+std::vector<nl::bench::RatioReporter::Ratio> nl::bench::RatiosToReport() {
+  return {
       {"plain 640x480 BltFast against memcpy (aim: about 1)", "BM_BltFastPlain", "BM_Memcpy"},
       {"colour-keyed 640x480 BltFast against memcpy", "BM_BltFastKeyed", "BM_Memcpy"},
       {"Blt doubling 320x240 to 640x480 against memcpy", "BM_BltStretchDouble", "BM_Memcpy"},
       {"mirrored 640x480 Blt against memcpy", "BM_BltMirrored", "BM_Memcpy"},
       {"24-bit 640x480 StretchDIBits against memcpy", "BM_StretchDIBits24", "BM_Memcpy"},
-  });
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
+  };
 }

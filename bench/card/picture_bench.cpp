@@ -5,12 +5,12 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <variant>
 #include <vector>
 
-#include "bench/support/ratio_reporter.h"
+#include "bench/support/ratio_main.h"
+#include "bench/support/scratch_file.h"
 #include "programs/card/card_file_names.h"
 #include "programs/card/picture_conversion.h"
 #include "programs/card/picture_import.h"
@@ -41,14 +41,8 @@ const std::vector<std::uint8_t>& PhotoJpeg() {
 }
 
 const fs::path& PhotoFile() {
-  static const fs::path file = [] {
-    const fs::path path = fs::temp_directory_path() / "nl-bench-photo-4000x3000.jpg";
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(PhotoJpeg().data()),
-               static_cast<std::streamsize>(PhotoJpeg().size()));
-    return path;
-  }();
-  return file;
+  static const nl::bench::ScratchFile file("nl-bench-photo-4000x3000.jpg", PhotoJpeg());
+  return file.path();
 }
 
 nl::card::Picture Decoded() {
@@ -91,17 +85,11 @@ BENCHMARK(BM_ImportPhotoAsBackground)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  nl::bench::RatioReporter reporter({
+std::vector<nl::bench::RatioReporter::Ratio> nl::bench::RatiosToReport() {
+  return {
       {"fitting the decoded photo to the screen against decoding it", "BM_FitPhotoToScreen",
        "BM_DecodePhoto"},
       {"the whole import of a photo as a background against decoding it",
        "BM_ImportPhotoAsBackground", "BM_DecodePhoto"},
-  });
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  std::error_code ignored;
-  fs::remove(PhotoFile(), ignored);
-  return 0;
+  };
 }

@@ -6,10 +6,10 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <vector>
 
-#include "bench/support/ratio_reporter.h"
+#include "bench/support/ratio_main.h"
+#include "bench/support/scratch_file.h"
 #include "programs/card/sound_import/mp3_encoder.h"
 #include "programs/card/sound_import/sound_decoder.h"
 #include "programs/card/sound_import/sound_import.h"
@@ -42,23 +42,21 @@ nl::card::Sound Song() {
   return song;
 }
 
+// Encoded once, outside the timed loops.
 const fs::path& SongFile() {
-  static const fs::path file = [] {
+  static const nl::bench::ScratchFile file = [] {
     std::vector<std::uint8_t> mp3;
     const std::string problem = nl::card::EncodeMp3(Song(), mp3);
     if (!problem.empty()) std::abort();
-    const fs::path path = fs::temp_directory_path() / "nl-bench-song-3min.mp3";
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(mp3.data()), static_cast<std::streamsize>(mp3.size()));
-    return path;
+    return nl::bench::ScratchFile("nl-bench-song-3min.mp3", mp3);
   }();
-  return file;
+  return file.path();
 }
 
 void BM_DecodeSong(benchmark::State& state) {
+  const fs::path& song = SongFile();
   for (auto _ : state) {
-    const nl::card::DecodedSound decoded =
-        nl::card::DecodeSound(SongFile(), kSongForm, kLimitSeconds);
+    const nl::card::DecodedSound decoded = nl::card::DecodeSound(song, kSongForm, kLimitSeconds);
     if (!decoded.problem.empty()) {
       state.SkipWithError(decoded.problem.c_str());
       return;
@@ -68,9 +66,9 @@ void BM_DecodeSong(benchmark::State& state) {
 }
 
 void BM_ImportSong(benchmark::State& state) {
+  const fs::path& song = SongFile();
   for (auto _ : state) {
-    const nl::card::ImportedSound imported =
-        nl::card::ImportSound(SongFile(), kSongForm, kLimitSeconds);
+    const nl::card::ImportedSound imported = nl::card::ImportSound(song, kSongForm, kLimitSeconds);
     if (!imported.problem.empty()) {
       state.SkipWithError(imported.problem.c_str());
       return;
@@ -84,15 +82,8 @@ BENCHMARK(BM_ImportSong)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  SongFile();  // made before the clock runs
-  nl::bench::RatioReporter reporter({
+std::vector<nl::bench::RatioReporter::Ratio> nl::bench::RatiosToReport() {
+  return {
       {"the whole import of a 3-minute song against decoding it", "BM_ImportSong", "BM_DecodeSong"},
-  });
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  std::error_code ignored;
-  fs::remove(SongFile(), ignored);
-  return 0;
+  };
 }

@@ -16,7 +16,7 @@
 #include <utility>
 #include <vector>
 
-#include "bench/support/ratio_reporter.h"
+#include "bench/support/ratio_main.h"
 #include "engine/bitmap.h"
 #include "engine/display.h"
 #include "platform/ddraw/surface_pixels.h"
@@ -262,17 +262,13 @@ BENCHMARK(BM_TwoScreenCopies)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  nl::bench::RatioReporter reporter(
-      {{"one frame of the slide against pixman, key as a mask (aim: <= 1)", "BM_EngineSlideFrame",
-        "BM_PixmanMaskSlideFrame"},
-       {"one frame of the slide against pixman, key as alpha (aim: <= 1)", "BM_EngineSlideFrame",
-        "BM_PixmanAlphaSlideFrame"},
-       {"one frame of the slide against SDL2's blits", "BM_EngineSlideFrame", "BM_Sdl2SlideFrame"},
-       {"one frame of the slide against two screen copies", "BM_EngineSlideFrame",
-        "BM_TwoScreenCopies"}});
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
+std::vector<nl::bench::RatioReporter::Ratio> nl::bench::RatiosToReport() {
+  return {
+      {"one frame of the slide against pixman, key as a mask (aim: <= 1)", "BM_EngineSlideFrame",
+       "BM_PixmanMaskSlideFrame"},
+      {"one frame of the slide against pixman, key as alpha (aim: <= 1)", "BM_EngineSlideFrame",
+       "BM_PixmanAlphaSlideFrame"},
+      {"one frame of the slide against SDL2's blits", "BM_EngineSlideFrame", "BM_Sdl2SlideFrame"},
+      {"one frame of the slide against two screen copies", "BM_EngineSlideFrame",
+       "BM_TwoScreenCopies"}};
 }

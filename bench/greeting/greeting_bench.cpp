@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/support/ratio_reporter.h"
+#include "bench/support/ratio_main.h"
 #include "programs/greeting/greeting.h"
 #include "programs/greeting/greeting_layout.h"
 
@@ -82,14 +82,10 @@ BENCHMARK(BM_Render300Characters)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  nl::bench::RatioReporter reporter({
+std::vector<nl::bench::RatioReporter::Ratio> nl::bench::RatiosToReport() {
+  return {
       {"full Latin greeting rendered against laid out only", "BM_RenderLatin", "BM_LayOutLatin"},
       {"Arabic and Hebrew against Latin", "BM_RenderArabicHebrew", "BM_RenderLatin"},
       {"300-character message against a short one", "BM_Render300Characters", "BM_RenderLatin"},
-  });
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
+  };
 }

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/support/ratio_reporter.h"
+#include "bench/support/ratio_main.h"
 #include "engine/bitmap.h"
 #include "engine/display.h"
 #include "engine/sprite.h"
@@ -101,12 +101,7 @@ BENCHMARK(BM_DecodeAlone)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  nl::bench::RatioReporter reporter(
-      {{"loading the card's pictures into surfaces, against decoding them alone (aim: <= 1.25)",
-        "BM_LoadIntoSurfaces", "BM_DecodeAlone"}});
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
+std::vector<nl::bench::RatioReporter::Ratio> nl::bench::RatiosToReport() {
+  return {{"loading the card's pictures into surfaces, against decoding them alone (aim: <= 1.25)",
+           "BM_LoadIntoSurfaces", "BM_DecodeAlone"}};
 }

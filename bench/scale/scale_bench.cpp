@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "bench/support/ratio_reporter.h"
+#include "bench/support/ratio_main.h"
 #include "platform/host/sdl/smooth_scale.h"
 
 namespace {
@@ -64,15 +64,11 @@ BENCHMARK(BM_OurSmoothBand)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  nl::bench::RatioReporter reporter({
+std::vector<nl::bench::RatioReporter::Ratio> nl::bench::RatiosToReport() {
+  return {
       {"640x480 to 1024x768, whole picture: ours against SDL's", "BM_OurSmoothWhole",
        "BM_SdlStretchLinear"},
       {"640x480 to 1024x768, 48 changed rows: ours against SDL's whole stretch", "BM_OurSmoothBand",
        "BM_SdlStretchLinear"},
-  });
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
+  };
 }

@@ -30,11 +30,11 @@ void CaptionTimer::FramePresented(std::uint32_t ms) {
   const auto& clips = CaptionedClips();
   if (logged_ != kNone) {
     cues_.push_back({openedMs_, ms, clips[static_cast<std::size_t>(logged_)]});
-    Trace("hide", cues_.back().clip, ms);
+    if (traced_) Trace("hide", cues_.back().clip, ms);
   }
   logged_ = clip_;
   openedMs_ = ms;
-  if (logged_ != kNone) Trace("show", clips[static_cast<std::size_t>(logged_)], ms);
+  if (logged_ != kNone && traced_) Trace("show", clips[static_cast<std::size_t>(logged_)], ms);
 }
 
 void CaptionTimer::End(std::uint32_t ms) {

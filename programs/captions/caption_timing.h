@@ -29,6 +29,11 @@ struct CaptionCue {
 
 class CaptionTimer final : public nl::audio::LibraryObserver {
  public:
+  // An untraced timer writes no "caption" events: a second timer of the same show, polled
+  // between frames as well (nopalum-render's subtitle cues follow the sound, not the frames).
+  enum class Traced { kYes, kNo };
+  explicit CaptionTimer(Traced traced = Traced::kYes) : traced_(traced == Traced::kYes) {}
+
   void StreamPlayed(DWORD handle, bool played) override;
   // Before a frame is shown; true when the clip of this frame differs from the last frame's.
   bool FrameComing();
@@ -43,6 +48,7 @@ class CaptionTimer final : public nl::audio::LibraryObserver {
 
  private:
   static constexpr int kNone = -1;
+  bool traced_;
   int clipsStarted_ = 0;
   DWORD handle_ = 0;    // the stream of the latest clip started
   int clip_ = kNone;    // the clip of the coming frame, an index in CaptionedClips()

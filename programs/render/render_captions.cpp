@@ -39,6 +39,7 @@ bool RenderCaptions::Open(const std::filesystem::path& card, const std::string& 
 
 void RenderCaptions::StreamPlayed(DWORD handle, bool played) {
   timer_.StreamPlayed(handle, played);
+  cueTimer_.StreamPlayed(handle, played);
 }
 
 void RenderCaptions::FrameComing() {
@@ -47,6 +48,12 @@ void RenderCaptions::FrameComing() {
 
 void RenderCaptions::FramePresented(std::uint32_t ms) {
   timer_.FramePresented(ms);
+  SoundMixed(ms);
+}
+
+void RenderCaptions::SoundMixed(std::uint32_t ms) {
+  cueTimer_.FrameComing();
+  cueTimer_.FramePresented(ms);
 }
 
 const std::uint32_t* RenderCaptions::Picture(const std::uint32_t* pixels, int width, int height,
@@ -56,8 +63,9 @@ const std::uint32_t* RenderCaptions::Picture(const std::uint32_t* pixels, int wi
   if (text.empty()) return pixels;
   picture_.resize(static_cast<std::size_t>(width) * height);
   for (int y = 0; y < height; ++y) {
-    const auto* row = reinterpret_cast<const std::uint32_t*>(
-        reinterpret_cast<const std::uint8_t*>(pixels) + static_cast<std::ptrdiff_t>(y) * pitchBytes);
+    const auto* row =
+        reinterpret_cast<const std::uint32_t*>(reinterpret_cast<const std::uint8_t*>(pixels) +
+                                               static_cast<std::ptrdiff_t>(y) * pitchBytes);
     std::copy_n(row, width, picture_.begin() + static_cast<std::ptrdiff_t>(y) * width);
   }
   pitchBytes = width * 4;
@@ -67,7 +75,7 @@ const std::uint32_t* RenderCaptions::Picture(const std::uint32_t* pixels, int wi
 
 const std::vector<TrackCue>& RenderCaptions::TakeCues() {
   taken_.clear();
-  const std::vector<captions::CaptionCue>& cues = timer_.Cues();
+  const std::vector<captions::CaptionCue>& cues = cueTimer_.Cues();
   for (; cuesTaken_ < cues.size(); ++cuesTaken_) {
     const captions::CaptionCue& cue = cues[cuesTaken_];
     for (std::size_t track = 0; track < trackTags_.size(); ++track) {
@@ -80,6 +88,7 @@ const std::vector<TrackCue>& RenderCaptions::TakeCues() {
 
 void RenderCaptions::Finish(std::uint32_t ms) {
   timer_.End(ms);
+  cueTimer_.End(ms);
 }
 
 }  // namespace nl::render

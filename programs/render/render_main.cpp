@@ -275,6 +275,7 @@ void Connect(const Options& options, nl::host::HeadlessHost& host, Outputs& outp
   if (outputs.wav || outputs.video) {
     host.SetSoundSink([&](const float* interleaved, std::uint32_t frames) {
       EndIfInterrupted(options, outputs, progress, host.NowMs());
+      outputs.captions.SoundMixed(host.NowMs());
       if (outputs.wav && !outputs.wav->AddSound(interleaved, frames)) {
         OutputFailed(outputs, outputs.wav->Problem());
       }

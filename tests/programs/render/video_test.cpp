@@ -77,26 +77,43 @@ class VideoExport : public testing::TestWithParam<Export> {
   }
 };
 
-// When each clip played, from the trace: from the first frame after its BASS_StreamPlay for as
-// long as its file sounds, by clip file name.
-std::map<std::string, std::pair<double, double>> ClipSpans(const std::vector<TraceEvent>& trace) {
+// When a clip played, from the trace: it started between the frames before and after its
+// BASS_StreamPlay and sounds for as long as its file.
+struct ClipSpan {
+  double earliestMs = 0, latestMs = 0, durationMs = 0;
+
+  // How far a cue lies outside the times the clip may have played at.
+  double ErrorOf(const SubtitleCue& cue) const {
+    auto outside = [](double ms, double from, double to) {
+      return std::max({0.0, from - ms, ms - to});
+    };
+    return std::max(outside(cue.startMs, earliestMs, latestMs),
+                    outside(cue.endMs, earliestMs + durationMs, latestMs + durationMs));
+  }
+};
+
+// The span of each clip played, by clip file name.
+std::map<std::string, ClipSpan> ClipSpans(const std::vector<TraceEvent>& trace) {
   std::map<std::int64_t, std::string> files;  // by stream handle
   std::vector<std::string> started;           // waiting for their first frame
-  std::map<std::string, std::pair<double, double>> spans;
+  std::map<std::string, ClipSpan> spans;
+  double lastFrameMs = 0;
   for (const TraceEvent& event : trace) {
     if (event.name == "audio" && event.Str("op") == "BASS_StreamCreateFile") {
       files[event.Int("handle")] = event.Str("file");
     } else if (event.name == "audio" && event.Str("op") == "BASS_StreamPlay") {
       started.push_back(files[event.Int("handle")]);
     } else if (event.name == "frame") {
+      const double frameMs = static_cast<double>(event.Int("ms"));
       for (const std::string& file : started) {
         const std::string name = file.substr(file.find_last_of("\\/") + 1);
         const std::vector<std::int16_t> sound =
             DecodeSound(fs::path(NL_SOURCE_DIR) / "card/Sfx" / name);
-        const double startMs = static_cast<double>(event.Int("ms"));
-        spans[name] = {startMs, startMs + static_cast<double>(sound.size() / 2) * 1000.0 / 44100};
+        spans[name] = {lastFrameMs, frameMs,
+                       static_cast<double>(sound.size() / 2) * 1000.0 / 44100};
       }
       started.clear();
+      lastFrameMs = frameMs;
     }
   }
   return spans;
@@ -178,13 +195,14 @@ TEST_P(VideoExport, CarriesTheMixOfTheWavFile) {
   EXPECT_GT(Correlation(wav, sound, kFirstSeconds), 0.9);
 }
 
-// Each caption's cue spans its clip's play span within one frame, the first and the last; the
-// largest difference over all cues is printed.
+// Each caption's cue spans its clip's play span within one frame, also where the show presents no
+// frame while a clip plays (a still picture) or after it has ended (a pause); the largest
+// difference is printed.
 TEST_P(VideoExport, CarriesEachCaptionWhileItsClipPlays) {
   RenderResult run = Run();
   ASSERT_EQ(run.exitCode, 0) << run.errors;
   const captions::CardCaptions card = Captions();
-  const std::map<std::string, std::pair<double, double>> spans = ClipSpans(run.trace);
+  const std::map<std::string, ClipSpan> spans = ClipSpans(run.trace);
   for (std::size_t track = 0; track < card.languages.size(); ++track) {
     const captions::CaptionLanguage& language = card.languages[track];
     std::vector<std::string> clips;  // the clips played that have a caption, in order
@@ -192,7 +210,7 @@ TEST_P(VideoExport, CarriesEachCaptionWhileItsClipPlays) {
       if (spans.count(clip) != 0 && !language.Of(clip).empty()) clips.push_back(clip);
     }
     std::sort(clips.begin(), clips.end(), [&](const std::string& a, const std::string& b) {
-      return spans.at(a) < spans.at(b);
+      return spans.at(a).latestMs < spans.at(b).latestMs;
     });
     const std::vector<SubtitleCue> cues = DecodeSubtitles(File(), static_cast<int>(track));
     ASSERT_FALSE(cues.empty()) << language.tag;
@@ -201,15 +219,14 @@ TEST_P(VideoExport, CarriesEachCaptionWhileItsClipPlays) {
       auto clip = std::find_if(clips.begin(), clips.end(),
                                [&](const std::string& c) { return language.Of(c) == cue.text; });
       ASSERT_NE(clip, clips.end()) << language.tag << ": no clip says " << cue.text;
-      const auto [startMs, endMs] = spans.at(*clip);
-      const double error = std::max(std::fabs(cue.startMs - startMs), std::fabs(cue.endMs - endMs));
+      const ClipSpan& span = spans.at(*clip);
+      const double error = span.ErrorOf(cue);
       largest = std::max(largest, error);
-      if (*clip == clips.front() || *clip == clips.back()) {
-        EXPECT_LE(error, kFrameMs)
-            << language.tag << ", " << *clip << ": cue " << cue.startMs << " to " << cue.endMs
-            << " ms, clip " << startMs << " to " << endMs << " ms";
-      }
+      EXPECT_LE(error, kFrameMs) << language.tag << ", " << *clip << ": cue " << cue.startMs
+                                 << " to " << cue.endMs << " ms, clip from " << span.earliestMs
+                                 << " to " << span.latestMs << " ms for " << span.durationMs;
     }
+    EXPECT_EQ(cues.size(), clips.size()) << language.tag;
     EXPECT_EQ(cues.front().text, language.Of(clips.front())) << language.tag;
     EXPECT_EQ(cues.back().text, language.Of(clips.back())) << language.tag;
     std::printf("%s, %s: %zu cues, largest difference from the clips' spans %.1f ms\n",

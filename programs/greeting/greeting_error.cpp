@@ -1,8 +1,6 @@
 // The sentences of the greeting's errors.
 #include "programs/greeting/greeting_error.h"
 
-#include <cstdio>
-
 #include "programs/greeting/utf8.h"
 
 namespace nl::greeting {
@@ -22,13 +20,6 @@ std::string_view NameOf(TextKind kind) {
 }
 
 namespace {
-
-// "U+1F382", with at least four hex digits.
-std::string CodePointName(char32_t character) {
-  char name[16];
-  std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(character));
-  return name;
-}
 
 std::string SentenceOf(GreetingError::Reason reason, TextKind text, char32_t character,
                        int charactersOver) {

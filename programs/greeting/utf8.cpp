@@ -1,6 +1,8 @@
 // Strict UTF-8 decoding and encoding.
 #include "programs/greeting/utf8.h"
 
+#include <cstdio>
+
 namespace nl::greeting {
 
 namespace {
@@ -71,6 +73,12 @@ std::string EncodeUtf8(char32_t character) {
     bytes += static_cast<char>(0x80 | (character & 0x3F));
   }
   return bytes;
+}
+
+std::string CodePointName(char32_t character) {
+  char name[16];
+  std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(character));
+  return name;
 }
 
 }  // namespace nl::greeting

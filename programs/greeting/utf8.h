@@ -19,4 +19,7 @@ std::optional<CodePoints> DecodeUtf8(std::string_view utf8);
 
 std::string EncodeUtf8(char32_t character);
 
+// "U+1F382", with at least four hex digits.
+std::string CodePointName(char32_t character);
+
 }  // namespace nl::greeting

@@ -31,6 +31,7 @@ greeting::TextStyle CaptionStyle(float size, float smallest) {
           greeting::LinePolicy::kBreakThenShrink,
           greeting::Alignment::kCentre,
           0xFFFFFF,
+          0xFFFFFF,
           0,
           0,
           0.1f,

@@ -22,13 +22,13 @@ constexpr Box kKeepOut[] = {
 
 constexpr TextStyle kTexts[] = {
     {TextKind::kHeadline, FontRole::kDisplay, 100, 28, 2, LinePolicy::kEither, Alignment::kCentre,
-     kWhite, kOutline, 0.05f, 0.0f, 100, ""},
+     kWhite, kYellow, kOutline, 0.05f, 0.0f, 100, ""},
     {TextKind::kRecipient, FontRole::kDisplay, 92, 28, 2, LinePolicy::kShrinkThenBreak,
-     Alignment::kCentre, kYellow, kOutline, 0.05f, 0.0f, 100, ""},
+     Alignment::kCentre, kYellow, kYellow, kOutline, 0.05f, 0.0f, 100, ""},
     {TextKind::kMessage, FontRole::kText, 26, 14, 7, LinePolicy::kBreakThenShrink,
-     Alignment::kCentre, kOutline, 0, 0, 0.1f, kMessageLimit, ""},
+     Alignment::kCentre, kOutline, kOutline, 0, 0, 0.1f, kMessageLimit, ""},
     {TextKind::kSender, FontRole::kText, 28, 14, 1, LinePolicy::kShrinkThenBreak, Alignment::kEnd,
-     kOutline, 0, 0, 0.1f, 100, "\u2014 "},
+     kOutline, kOutline, 0, 0, 0.1f, 100, "\u2014 "},
 };
 
 constexpr const char* kDisplayFonts[] = {

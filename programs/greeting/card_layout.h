@@ -42,13 +42,15 @@ struct TextStyle {
   int maxLines;
   LinePolicy policy;
   Alignment alignment;
-  std::uint32_t fill;     // 0xRRGGBB
-  std::uint32_t outline;  // 0xRRGGBB, when outlineEm > 0
-  float outlineEm;        // width of the dark outline, in em of the size drawn
-  float lineGapEm;        // between two lines of this text
-  int characterLimit;     // more code points than this is too long, whatever the layout
-  const char* prefix;     // drawn before the text (the sender's dash)
+  std::uint32_t fill;       // 0xRRGGBB, of its first line
+  std::uint32_t laterFill;  // 0xRRGGBB, of every line after the first
+  std::uint32_t outline;    // 0xRRGGBB, when outlineEm > 0
+  float outlineEm;          // width of the dark outline, in em of the size drawn
+  float lineGapEm;          // between two lines of this text
+  int characterLimit;       // more code points than this is too long, whatever the layout
+  const char* prefix;       // drawn before the text (the sender's dash)
 
+  std::uint32_t FillOf(std::size_t line) const { return line == 0 ? fill : laterFill; }
   // The width of the outline in pixels at `size`.
   float OutlineAt(float size) const { return outlineEm * size; }
 };

@@ -76,9 +76,9 @@ void DrawPlacedText(const PlacedText& text, const TextStyle& style, PictureView 
       FT_Stroker_Done(stroker);
     }
   }
-  for (const PlacedLine& line : text.lines) {
-    for (const PlacedGlyph& glyph : line.glyphs) {
-      DrawGlyph(picture, glyph, text.size, nullptr, style.fill);
+  for (std::size_t line = 0; line < text.lines.size(); ++line) {
+    for (const PlacedGlyph& glyph : text.lines[line].glyphs) {
+      DrawGlyph(picture, glyph, text.size, nullptr, style.FillOf(line));
     }
   }
 }

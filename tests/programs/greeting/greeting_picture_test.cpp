@@ -5,6 +5,7 @@
 
 #include <map>
 #include <ostream>
+#include <vector>
 
 #include "programs/greeting/card_layout.h"
 #include "programs/greeting/greeting_layout.h"
@@ -91,12 +92,41 @@ TEST_P(GreetingPictureTest, LettersShowTheirFillAndOutline) {
   for (const PlacedText& text : layout_.texts) {
     SCOPED_TRACE(std::string(NameOf(text.kind)));
     const TextStyle& style = StyleOf(text.kind);
-    const auto colours = ColoursIn(text.ink);
-    EXPECT_GT(colours.count(style.fill) ? colours.at(style.fill) : 0, 20);
-    if (style.outlineEm > 0) {
-      EXPECT_GT(colours.count(style.outline) ? colours.at(style.outline) : 0, 20);
+    for (std::size_t line = 0; line < text.lines.size(); ++line) {
+      const auto colours = ColoursIn(text.lines[line].ink);
+      const std::uint32_t fill = style.FillOf(line);
+      EXPECT_GT(colours.count(fill) ? colours.at(fill) : 0, 20) << "line " << line;
+      if (style.outlineEm > 0) {
+        EXPECT_GT(colours.count(style.outline) ? colours.at(style.outline) : 0, 20);
+      }
     }
   }
+}
+
+// The card's own headline keeps the look of the card's first picture: "Joyeux" in white over
+// "anniversaire !" in yellow (250, 206, 84).
+TEST(GreetingHeadlineTest, TheDefaultHeadlineIsWhiteOverYellow) {
+  const auto layout = LayOutGreeting(CardFonts(), Greeting{});
+  ASSERT_TRUE(std::holds_alternative<GreetingLayout>(layout));
+  const PlacedText& headline = std::get<GreetingLayout>(layout).texts.front();
+  ASSERT_EQ(headline.kind, TextKind::kHeadline);
+  ASSERT_EQ(headline.lines.size(), 2u);
+  std::vector<std::uint32_t> picture;
+  ASSERT_FALSE(RenderGreeting(CardFonts(), testing::FlatBackground(), Greeting{}, picture));
+  const auto pixelsOf = [&picture](const Box& box, std::uint32_t colour) {
+    int count = 0;
+    for (int y = static_cast<int>(box.top); y < static_cast<int>(box.bottom); ++y) {
+      for (int x = static_cast<int>(box.left); x < static_cast<int>(box.right); ++x) {
+        count += picture[y * kPictureWidth + x] == colour;
+      }
+    }
+    return count;
+  };
+  constexpr std::uint32_t kWhite = 0xFFFBF0, kYellow = 0xFACE54;
+  EXPECT_GT(pixelsOf(headline.lines[0].ink, kWhite), 200);
+  EXPECT_EQ(pixelsOf(headline.lines[0].ink, kYellow), 0);
+  EXPECT_GT(pixelsOf(headline.lines[1].ink, kYellow), 200);
+  EXPECT_EQ(pixelsOf(headline.lines[1].ink, kWhite), 0);
 }
 
 TEST(GreetingBackgroundTest, TheTopByteOfTheBackgroundIsCleared) {

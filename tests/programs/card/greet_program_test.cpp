@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +16,7 @@
 #include <iterator>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "programs/greeting/final_picture.h"
@@ -24,6 +26,7 @@
 #include "programs/greeting/photo_loader.h"
 #include "programs/media/jpeg_writer.h"
 #include "tests/support/case_name.h"
+#include "tests/support/open_files.h"
 #include "tests/support/scratch_folder.h"
 
 namespace nl::test {
@@ -38,21 +41,26 @@ std::string ReadAll(const fs::path& path) {
 
 struct CardRun {
   int exitCode = -1;
+  int signal = 0;  // the signal that ended it, or 0
   std::string out, errors;
 };
 
-// Runs nopalum-card with `args` as they are (any bytes), its output kept in `scratch`; with a
-// file size limit when `fileSizeLimit` is not 0 (a longer write fails with "File too large").
+struct RunOptions {
+  rlim_t fileSizeLimit = 0;    // a longer write fails with "File too large"; 0: any size
+  fs::path interruptWhenOpen;  // SIGINT once the program holds this file open; empty: never
+};
+
+// Runs nopalum-card with `args` as they are (any bytes), its output kept in `scratch`.
 CardRun RunCard(const std::vector<std::string>& args, const fs::path& scratch,
-                rlim_t fileSizeLimit = 0) {
+                const RunOptions& options = {}) {
   const fs::path out = scratch / "stdout.txt", errors = scratch / "stderr.txt";
   const pid_t child = ::fork();
   if (child == 0) {
     if (!std::freopen(out.c_str(), "w", stdout) || !std::freopen(errors.c_str(), "w", stderr)) {
       ::_exit(126);
     }
-    if (fileSizeLimit != 0) {
-      const struct rlimit limit = {fileSizeLimit, fileSizeLimit};
+    if (options.fileSizeLimit != 0) {
+      const struct rlimit limit = {options.fileSizeLimit, options.fileSizeLimit};
       ::setrlimit(RLIMIT_FSIZE, &limit);
       std::signal(SIGXFSZ, SIG_IGN);
     }
@@ -63,9 +71,19 @@ CardRun RunCard(const std::vector<std::string>& args, const fs::path& scratch,
     ::_exit(127);
   }
   int status = 0;
-  ::waitpid(child, &status, 0);
+  bool ended = false;
+  while (!options.interruptWhenOpen.empty() && !ended) {
+    ended = ::waitpid(child, &status, WNOHANG) == child;
+    if (!ended && HoldsOpen(child, options.interruptWhenOpen)) {
+      ::kill(child, SIGINT);
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  if (!ended) ::waitpid(child, &status, 0);
   CardRun run;
   run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
   run.out = ReadAll(out);
   run.errors = ReadAll(errors);
   return run;
@@ -271,10 +289,30 @@ TEST(Greet, AFailedWriteLeavesTheCardAsItWas) {
   ScratchFolder scratch("nl-greet");
   const fs::path card = CopyOfTheCard(scratch.Dir());
   const auto before = Files(card);
-  const CardRun run = RunCard({"greet", card.string(), "--to", "Ana"}, scratch.Dir(), 20000);
+  const CardRun run = RunCard({"greet", card.string(), "--to", "Ana"}, scratch.Dir(),
+                              {.fileSizeLimit = 20000, .interruptWhenOpen = {}});
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_NE(run.errors.find("File too large"), std::string::npos) << run.errors;
   EXPECT_NE(run.errors.find("nothing was written"), std::string::npos) << run.errors;
+  EXPECT_TRUE(Files(card) == before) << "the card changed";
+}
+
+// Ctrl+C while the photo is decoded: the command ends by the signal, says so, and the card is as
+// it was.
+TEST(Greet, AnInterruptionLeavesTheCardAsItWas) {
+  ScratchFolder scratch("nl-greet");
+  const fs::path card = CopyOfTheCard(scratch.Dir());
+  const fs::path photo = scratch.Dir() / "photo.jpg";
+  std::vector<std::uint8_t> noise(4000 * 3000 * 3);
+  std::uint32_t state = 1;
+  for (std::uint8_t& sample : noise)
+    sample = static_cast<std::uint8_t>((state = state * 1664525u + 1013904223u) >> 24);
+  ASSERT_TRUE(media::WriteJpeg(photo, 4000, 3000, 3, noise, 90));  // slow to decode
+  const auto before = Files(card);
+  const CardRun run = RunCard({"greet", card.string(), "--to", "Ana", "--photo", photo.string()},
+                              scratch.Dir(), {.fileSizeLimit = 0, .interruptWhenOpen = photo});
+  EXPECT_EQ(run.signal, SIGINT) << run.out << run.errors;
+  EXPECT_NE(run.errors.find("interrupted; the card is as it was"), std::string::npos) << run.errors;
   EXPECT_TRUE(Files(card) == before) << "the card changed";
 }
 

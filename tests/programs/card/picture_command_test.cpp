@@ -29,6 +29,7 @@
 #include "programs/media/png_writer.h"
 #include "tests/support/card_folder_contents.h"
 #include "tests/support/case_name.h"
+#include "tests/support/open_files.h"
 #include "tests/support/scratch_folder.h"
 
 namespace nl::test {
@@ -123,15 +124,6 @@ struct RunOptions {
   rlim_t fileSizeLimit = 0;    // bytes a file may grow to (RLIMIT_FSIZE, SIGXFSZ ignored); 0: any
   fs::path interruptWhenOpen;  // SIGINT once the program holds this file open; empty: never
 };
-
-// True when the process holds `file` open (one of its descriptors in /proc links to it).
-bool HoldsOpen(pid_t pid, const fs::path& file) {
-  std::error_code error;
-  for (const auto& entry : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error)) {
-    if (fs::read_symlink(entry.path(), error) == file) return true;
-  }
-  return false;
-}
 
 CardRun RunCard(const std::vector<std::string>& args, const fs::path& scratch,
                 const RunOptions& options = {}) {

@@ -2,10 +2,10 @@
 #include "programs/greeting/font_set.h"
 
 #include <array>
-#include <fstream>
-#include <iterator>
+#include <cstdio>
 #include <vector>
 
+#include "platform/runtime/whole_file.h"
 #include "programs/greeting/face.h"
 
 namespace nl::greeting {
@@ -44,12 +44,12 @@ std::string FolderList(std::span<const std::filesystem::path> folders) {
   return list.empty() ? "no folder" : list;
 }
 
+// Through C's files rather than a stream: the page's module then carries no C++ streams.
 bool ReadWhole(const std::filesystem::path& path, std::vector<unsigned char>& bytes) {
   std::error_code error;
   if (!std::filesystem::is_regular_file(path, error)) return false;
-  std::ifstream in(path, std::ios::binary);
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return in.good() || in.eof();
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  return file != nullptr && rt::ReadWholeFile(file, bytes);
 }
 
 // The shaping side of a face read from `bytes`, or null when HarfBuzz finds no glyphs in it.

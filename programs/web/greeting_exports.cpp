@@ -1,18 +1,19 @@
 // The greeting renderer as the page calls it (greeting.js, through ccall): a preview of the final
 // picture as the canvas takes it, and the final picture written into the module's card before
 // the show starts. The fonts are those greeting.js has written into /fonts; the background is the
-// card's picture without text.
+// card's picture without text. Files go through C's files, not C++ streams, which the module
+// would otherwise carry for these few reads and writes alone.
 #include <emscripten/emscripten.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <variant>
 #include <vector>
 
+#include "platform/runtime/whole_file.h"
 #include "programs/greeting/final_picture.h"
 #include "programs/greeting/font_set.h"
 #include "programs/greeting/greeting.h"
@@ -59,14 +60,13 @@ const std::variant<greeting::Photo, std::string>& Background() {
   auto& background = TheRenderer().background;
   if (background) return *background;
   const std::filesystem::path path = CardFile(greeting::kGreetingBackground);
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  std::vector<std::uint8_t> bytes;
+  if (file == nullptr || !rt::ReadWholeFile(file, bytes)) {
     background = "This card has no picture to write a greeting on (" +
                  std::string(greeting::kGreetingBackground) + ").";
     return *background;
   }
-  const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in),
-                                        std::istreambuf_iterator<char>()};
   auto photo = greeting::DecodePhoto(bytes, path.string());
   if (auto* failed = std::get_if<greeting::GreetingError>(&photo)) {
     background = failed->message;
@@ -142,9 +142,10 @@ EMSCRIPTEN_KEEPALIVE const char* nl_greeting_apply(const char* headline, const c
   if (!Render(headline, recipient, message, sender)) return TheRenderer().error.c_str();
   const std::vector<std::uint8_t> jpeg = greeting::EncodeFinalPicture(TheRenderer().picture);
   const std::filesystem::path path = CardFile(greeting::kFinalPicture);
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(jpeg.data()), static_cast<std::streamsize>(jpeg.size()));
-  if (!out.flush()) {
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  const bool written =
+      file != nullptr && std::fwrite(jpeg.data(), 1, jpeg.size(), file) == jpeg.size();
+  if (file == nullptr || std::fclose(file) != 0 || !written) {
     TheRenderer().error = path.string() + " could not be written.";
     return TheRenderer().error.c_str();
   }

@@ -1,6 +1,7 @@
 // The captions of a card as the program shows them: it follows the show (CardPlay::Follow) to
 // know which clip sounds in each frame, and lays that clip's caption over the window's scaled
-// picture (SdlHost::SetOverlay), in the language chosen at start (caption_language.h). The C key
+// picture (SdlHost::SetOverlay), in the language chosen at start (caption_language.h), also while
+// the show waits without presenting frames (the host shows a changed overlay then). The C key
 // switches them off and on while the show plays; the show never sees that key. With captions off
 // at start ("--captions off", or none of the system's languages on the card), C shows the card's
 // first language.
@@ -34,6 +35,7 @@ class ShowCaptions final : public programs::ShowFollower, public host::PictureOv
 
   void StreamPlayed(DWORD handle, bool played) override { timer_.StreamPlayed(handle, played); }
   void FrameComing() override;
+  void Waiting() override { FrameComing(); }
   void FramePresented(std::uint32_t ms) override { timer_.FramePresented(ms); }
   bool TakesKey(const host::InputEvent& event) override;
 

@@ -53,7 +53,10 @@ class CardPlay::WatchingHost final : public host::Host {
     }
   }
   std::uint32_t NowMs() override { return inner_.NowMs(); }
-  void Idle() override { inner_.Idle(); }
+  void Idle() override {
+    if (follower_ != nullptr) follower_->Waiting();
+    inner_.Idle();
+  }
   int ShowMessageBox(const char* caption, const char* text, unsigned style) override {
     return inner_.ShowMessageBox(caption, text, style);
   }

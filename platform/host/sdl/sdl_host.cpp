@@ -309,7 +309,21 @@ std::uint32_t SdlHost::NowMs() {
 }
 
 void SdlHost::Idle() {
+  ShowOverlayChange();
   std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+// The last picture shown again under an overlay that changed since.
+void SdlHost::ShowOverlayChange() {
+  if (overlay_ == nullptr || presenter_ == nullptr || shown_.Pixels() == nullptr ||
+      overlay_->Serial() == shownOverlaySerial_ || WindowLost()) {
+    return;
+  }
+  if (presenter_->Show(shown_.Pixels(), shown_.Width(), shown_.Height(), shown_.Width() * 4,
+                       windowContentsLost_)) {
+    shownOverlaySerial_ = overlay_->Serial();
+    windowContentsLost_ = false;
+  }
 }
 
 int SdlHost::ShowMessageBox(const char* caption, const char* text, unsigned style) {

@@ -79,7 +79,9 @@ class SdlHost final : public Host {
   const char* RendererName() const;  // the SDL renderer's name, or "window surface"
   const Counters& Count() const { return counters_; }
   // Lays `overlay` over the scaled picture from the next Present on (null: nothing); not owned,
-  // it outlives the host's window or is set to null first.
+  // it outlives the host's window or is set to null first. While the system waits (Idle), a
+  // changed overlay is shown at once over the last picture, so that it changes also where the
+  // show presents no frames.
   void SetOverlay(PictureOverlay* overlay);
 
   bool OpenWindow(const WindowRequest& request) override;
@@ -108,6 +110,7 @@ class SdlHost final : public Host {
   // The input an SDL event means to the system, if any; notes window events that lose contents.
   bool Translate(const SDL_Event& sdl, InputEvent& event);
   bool ShowIfChanged(const std::uint32_t* pixels, int width, int height, int pitchBytes);
+  void ShowOverlayChange();
   void WaitForNextTick();
   static void AudioCallback(void* self, std::uint8_t* stream, int bytes);
 

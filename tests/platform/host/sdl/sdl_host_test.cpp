@@ -217,6 +217,7 @@ class BandOverlay final : public nl::host::PictureOverlay {
   static constexpr int kRows = 100;
   std::uint64_t Serial() const override { return serial; }
   nl::host::OverlayPicture Over(int width, int height) override {
+    ++drawn;
     pixels.assign(static_cast<std::size_t>(width) * kRows, 0x80000000u);
     return {pixels.data(), 0, height - 2 * kRows, width, kRows};
   }
@@ -226,6 +227,7 @@ class BandOverlay final : public nl::host::PictureOverlay {
     return channel(16) << 16 | channel(8) << 8 | channel(0);
   }
   std::uint64_t serial = 1;
+  int drawn = 0;  // times asked for
   std::vector<std::uint32_t> pixels;
 };
 
@@ -466,7 +468,8 @@ TEST_F(SdlHostTest, IdenticalPicturesArePresentedOnceUntilTheWindowLosesItsConte
   EXPECT_EQ(host.Count().frames, 16u);  // every Present counts as a frame, shown or not
 }
 
-// A changed overlay presents a still picture again, under the new overlay.
+// A changed overlay presents a still picture again, under the new overlay, also while the system
+// waits between frames.
 TEST_F(SdlHostTest, AChangedOverlayPresentsAStillPictureAgain) {
   BandOverlay band;
   host.SetOverlay(&band);
@@ -481,6 +484,18 @@ TEST_F(SdlHostTest, AChangedOverlayPresentsAStillPictureAgain) {
   ++band.serial;
   host.Present(still.data(), 640, 480, 640 * 4);
   EXPECT_EQ(host.Count().presented, first + 1) << "a changed overlay";
+
+  // While the system waits without presenting (Idle), a changed overlay is drawn at once, once.
+  const int drawn = band.drawn;
+  host.Idle();
+  EXPECT_EQ(band.drawn, drawn) << "an unchanged overlay while waiting";
+  ++band.serial;
+  host.Idle();
+  host.Idle();
+  EXPECT_EQ(band.drawn, drawn + 1) << "a changed overlay while waiting";
+  host.Present(still.data(), 640, 480, 640 * 4);
+  EXPECT_EQ(host.Count().presented, first + 1) << "already shown while waiting";
+
   host.SetOverlay(nullptr);
   host.Present(still.data(), 640, 480, 640 * 4);
   EXPECT_EQ(host.Count().presented, first + 2) << "no overlay any more";

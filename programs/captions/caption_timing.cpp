@@ -26,6 +26,9 @@ bool CaptionTimer::FrameComing() {
 }
 
 void CaptionTimer::FramePresented(std::uint32_t ms) {
+  // The library has mixed up to this frame's time: a clip that ended by then ends its span here,
+  // although its caption was decided, and drawn, before.
+  if (clip_ != kNone && !nl::audio::ChannelSounding(handle_)) clip_ = kNone;
   if (clip_ == logged_) return;
   const auto& clips = CaptionedClips();
   if (logged_ != kNone) {

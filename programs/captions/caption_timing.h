@@ -5,7 +5,9 @@
 //
 // Per frame, on the program's thread: FrameComing() before the frame is shown (CurrentClip() is
 // then the clip that sounds in it), FramePresented(ms) after, at the frame's time, which logs the
-// spans: each caption's span runs from the first frame with its clip to the first frame without.
+// spans: each caption's span runs from the first frame presented after its clip started to the
+// first frame presented once its sound has ended (asked again then, so that the log is exact to
+// the frame where the drawn caption, decided before the frame, may stay one frame longer).
 // With the trace on, each span's start and end are written as "caption" events
 // {op: "show" | "hide", clip, ms}.
 //

@@ -3,6 +3,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+
 #include "platform/host/sdl/picture_fit.h"
 #include "platform/host/sdl/whole_factor_scale.h"
 #include "platform/pixels/overlay_blend.h"
@@ -58,12 +60,25 @@ bool SurfacePresenter::BlendOverlay(SDL_Surface* surface, const PictureFit& fit)
 }
 
 // Our copy of the picture's rows [firstRow, endRow) into their place in the window, by a whole
-// factor or smoothly; `band` is set to the window's rows that were drawn.
+// factor or smoothly, drawing at least the window's rows [coverFirst, coverEnd) of the picture too
+// (none when empty); `band` is set to the window's rows that were drawn.
 bool SurfacePresenter::CopyRows(SDL_Surface* surface, const PictureFit& fit,
                                 const std::uint32_t* pixels, int width, int height, int pitchBytes,
-                                int firstRow, int endRow, SDL_Rect& band) {
+                                int firstRow, int endRow, int coverFirst, int coverEnd,
+                                SDL_Rect& band) {
   int first = 0, end = 0;
   RowsReached(fit, width, height, firstRow, endRow, first, end);
+  if (coverFirst < coverEnd) {
+    first = std::max(0, std::min(first, coverFirst));
+    end = std::min(fit.height, std::max(end, coverEnd));
+    if (fit.wholeFactor) {  // whole source rows
+      const int factor = fit.width / width;
+      firstRow = first / factor;
+      endRow = std::min(height, (end + factor - 1) / factor);
+      first = firstRow * factor;
+      end = endRow * factor;
+    }
+  }
   band = SDL_Rect{fit.x, fit.y + first, fit.width, end - first};
   if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
   auto* picture = reinterpret_cast<std::uint32_t*>(
@@ -96,7 +111,9 @@ bool SurfacePresenter::Show(const std::uint32_t* pixels, int width, int height, 
 
   if (OwnCopyFits(surface)) {
     SDL_Rect band;
-    if (!CopyRows(surface, fit, pixels, width, height, pitchBytes, 0, height, band)) return false;
+    if (!CopyRows(surface, fit, pixels, width, height, pitchBytes, 0, height, 0, 0, band)) {
+      return false;
+    }
   } else {
     SDL_Surface* source = SourceOver(pixels, width, height, pitchBytes);
     if (source == nullptr || SDL_BlitScaled(source, nullptr, surface, &target) != 0) return false;
@@ -118,18 +135,20 @@ bool SurfacePresenter::ShowRows(const std::uint32_t* pixels, int width, int heig
     return Show(pixels, width, height, pitchBytes, false);
   }
   PictureFit fit = FitPicture(surface->w, surface->h, width, height);
+  // Changed rows that reach the overlay are drawn with all of the overlay's rows, and the overlay
+  // blended again over them.
   const OverlayPicture overlay = OverlayFor(fit.width, fit.height);
-  if (overlay.argb != nullptr) {
-    int first = 0, end = 0;
-    RowsReached(fit, width, height, firstRow, endRow, first, end);
-    if (first < overlay.y + overlay.height && overlay.y < end) {
-      return Show(pixels, width, height, pitchBytes, false);
-    }
-  }
+  int first = 0, end = 0;
+  RowsReached(fit, width, height, firstRow, endRow, first, end);
+  const bool underOverlay =
+      overlay.argb != nullptr && first < overlay.y + overlay.height && overlay.y < end;
   SDL_Rect band;
-  if (!CopyRows(surface, fit, pixels, width, height, pitchBytes, firstRow, endRow, band)) {
+  if (!CopyRows(surface, fit, pixels, width, height, pitchBytes, firstRow, endRow,
+                underOverlay ? overlay.y : 0, underOverlay ? overlay.y + overlay.height : 0,
+                band)) {
     return false;
   }
+  if (underOverlay && !BlendOverlay(surface, fit)) return false;
   return band.h <= 0 || SDL_UpdateWindowSurfaceRects(window_, &band, 1) == 0;
 }
 

@@ -4,7 +4,8 @@
 // is sent to the display unless the whole window must be drawn; a picture that changed in a few
 // rows has only those rows (and, scaled smoothly, the rows they blend into) copied and sent.
 // The overlay is blended into the window surface over the scaled picture; when changed rows reach
-// it, the picture is drawn whole again under it, so that it is never blended twice over a pixel.
+// it, all of its rows are drawn again with them before it is blended, so that it is never blended
+// twice over a pixel.
 // No vsync: the host paces with its timer.
 #pragma once
 
@@ -39,7 +40,8 @@ class SurfacePresenter final : public Presenter {
                    int& first, int& end);
   bool BlendOverlay(SDL_Surface* surface, const PictureFit& fit);
   bool CopyRows(SDL_Surface* surface, const PictureFit& fit, const std::uint32_t* pixels, int width,
-                int height, int pitchBytes, int firstRow, int endRow, SDL_Rect& band);
+                int height, int pitchBytes, int firstRow, int endRow, int coverFirst, int coverEnd,
+                SDL_Rect& band);
   SDL_Surface* SourceOver(const std::uint32_t* pixels, int width, int height, int pitchBytes);
 
   SDL_Window* window_;

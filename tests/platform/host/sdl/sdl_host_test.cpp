@@ -272,6 +272,33 @@ TEST_F(SurfacePresenterTest, OverlayIsBlendedOnceOverTheScaledPicture) {
   expectWindow("rows above the band");
 }
 
+// Scaled smoothly (1366 x 768), changed rows under the overlay drawn alone leave the window as the
+// picture shown whole under the same overlay leaves it.
+TEST_F(SurfacePresenterTest, OverlayOverChangedRowsAtASmoothFitEqualsTheWholePicture) {
+  std::vector<std::uint32_t> picture = NumberedPicture(650);
+  window = SDL_CreateWindow("surface", 0, 0, 1366, 768, 0);
+  ASSERT_NE(window, nullptr);
+  BandOverlay band;
+  presenter.emplace(window);
+  presenter->SetOverlay(&band);
+  ASSERT_TRUE(presenter->Show(picture.data(), 640, 480, 650 * 4, true));
+  surface = SDL_GetWindowSurface(window);
+  for (int y = 350; y < 360; ++y) {  // window rows 560 to 576: into the band, rows 568 to 668
+    for (int x = 0; x < 640; ++x) picture[y * 650 + x] = 0x00FF8000u ^ static_cast<unsigned>(x);
+  }
+  ASSERT_TRUE(presenter->ShowRows(picture.data(), 640, 480, 650 * 4, 350, 360));
+  std::vector<std::uint32_t> rowsAlone;
+  for (int y = 0; y < 768; ++y) {
+    for (int x = 0; x < 1366; ++x) rowsAlone.push_back(At(x, y));
+  }
+  ASSERT_TRUE(presenter->Show(picture.data(), 640, 480, 650 * 4, true));
+  int differing = 0;
+  for (int y = 0; y < 768; ++y) {
+    for (int x = 0; x < 1366; ++x) differing += At(x, y) != rowsAlone[y * 1366 + x];
+  }
+  EXPECT_EQ(differing, 0);
+}
+
 TEST_F(SurfacePresenterTest, SmallerWindowScalesDownInsideItsBars) {
   std::vector<std::uint32_t> white(640 * 480, 0xFFFFFFu);
   ShowIn(1000, 400, white, 640);  // 533 x 400 at x = 233

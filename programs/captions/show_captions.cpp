@@ -1,6 +1,7 @@
 // ShowCaptions: the caption of each frame, switched by the C key, laid over the scaled picture.
 #include "programs/captions/show_captions.h"
 
+#include <system_error>
 #include <variant>
 
 #include "programs/captions/caption_language.h"
@@ -12,6 +13,12 @@ std::unique_ptr<ShowCaptions> ShowCaptions::Open(const std::filesystem::path& ca
                                                  std::string_view requested,
                                                  const char* languageEnv, const char* langEnv,
                                                  std::string& notice) {
+  const auto none = [&] {
+    if (!requested.empty() && requested != "off") notice = "the card has no captions";
+    return nullptr;
+  };
+  std::error_code ignored;
+  if (!std::filesystem::is_directory(cardDir / "Captions", ignored)) return none();
   auto fonts = greeting::FontSet::Open(greeting::CardFontFolders());
   if (auto* error = std::get_if<greeting::GreetingError>(&fonts)) {
     notice = "captions cannot be shown: " + error->message;
@@ -20,7 +27,7 @@ std::unique_ptr<ShowCaptions> ShowCaptions::Open(const std::filesystem::path& ca
   CaptionPainter measure(std::get<greeting::FontSet>(fonts));
   CardCaptions captions = ReadCardCaptions(
       cardDir, [&measure](std::string_view text) { return measure.Problem(text); });
-  if (captions.languages.empty()) return nullptr;
+  if (captions.languages.empty()) return none();
   const std::vector<std::string> tags = captions.Tags();
   CaptionChoice choice = ChooseCaptionLanguage(requested, languageEnv, langEnv, tags);
   notice = choice.warning;

@@ -70,6 +70,8 @@ TEST(ShowCaptions, ACardWithoutCaptionsOrALanguageItLacks) {
   std::string notice;
   EXPECT_FALSE(ShowCaptions::Open(NL_SOURCE_DIR "/show", "", nullptr, "fr", notice));
   EXPECT_EQ(notice, "");
+  EXPECT_FALSE(ShowCaptions::Open(NL_SOURCE_DIR "/show", "fr", nullptr, nullptr, notice));
+  EXPECT_EQ(notice, "the card has no captions");
   std::unique_ptr<ShowCaptions> captions =
       ShowCaptions::Open(NL_SOURCE_DIR "/card", "de", nullptr, "fr", notice);
   ASSERT_TRUE(captions);

@@ -328,7 +328,8 @@ class PresenterScreenTest : public ::testing::TestWithParam<PresenterKind> {
   void TearDown() override { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
 
   // The window's pixels after the presenter showed the picture in a window of this size.
-  std::vector<std::uint32_t> Shown(int width, int height) {
+  std::vector<std::uint32_t> Shown(int width, int height,
+                                   nl::host::PictureOverlay* overlay = nullptr) {
     std::vector<std::uint32_t> shown(static_cast<std::size_t>(width) * height);
     SDL_Window* window = SDL_CreateWindow("screen", 0, 0, width, height, 0);
     if (window == nullptr) {
@@ -337,6 +338,7 @@ class PresenterScreenTest : public ::testing::TestWithParam<PresenterKind> {
     }
     if (GetParam() == PresenterKind::Surface) {
       nl::host::SurfacePresenter presenter(window);
+      presenter.SetOverlay(overlay);
       EXPECT_TRUE(presenter.Show(picture.data(), 640, 480, 640 * 4, true));
       SDL_Surface* surface = SDL_GetWindowSurface(window);
       for (int y = 0; y < height; ++y) {
@@ -349,6 +351,7 @@ class PresenterScreenTest : public ::testing::TestWithParam<PresenterKind> {
       EXPECT_NE(renderer, nullptr) << SDL_GetError();
       if (renderer != nullptr) {
         nl::host::RendererPresenter presenter(renderer);  // owns the renderer
+        presenter.SetOverlay(overlay);
         EXPECT_TRUE(presenter.Show(picture.data(), 640, 480, 640 * 4, true));
         EXPECT_EQ(SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGB888, shown.data(),
                                        width * 4),
@@ -395,6 +398,29 @@ TEST_P(PresenterScreenTest, PictureFillsTheRulesRectangleSharpOnlyAtAWholeFactor
       EXPECT_GT(blended, fit.width * fit.height / 4) << "smooth scaling";
     }
   }
+}
+
+// Both presenters lay the overlay over the scaled picture where it says, and only there (the
+// renderer blends as SDL does: within one step of each channel).
+TEST_P(PresenterScreenTest, OverlayLiesOverItsRowsOfTheScaledPicture) {
+  BandOverlay band;
+  const std::vector<std::uint32_t> shown = Shown(1280, 960, &band);  // 2x, no bars
+  int wrong = 0;
+  for (int y = 0; y < 960; ++y) {
+    for (int x = 0; x < 1280; ++x) {
+      const std::uint32_t under = picture[y / 2 * 640 + x / 2];
+      const bool inBand = y >= 960 - 2 * BandOverlay::kRows && y < 960 - BandOverlay::kRows;
+      const std::uint32_t expected = inBand ? BandOverlay::Under(under) : under;
+      const std::uint32_t pixel = shown[static_cast<std::size_t>(y) * 1280 + x];
+      bool near = true;
+      for (int shift : {0, 8, 16}) {
+        near = near && std::abs(static_cast<int>((pixel >> shift) & 0xFF) -
+                                static_cast<int>((expected >> shift) & 0xFF)) <= 1;
+      }
+      if (!near && ++wrong <= 3) ADD_FAILURE() << "at " << x << "," << y << ": " << pixel;
+    }
+  }
+  EXPECT_EQ(wrong, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothPresenters, PresenterScreenTest,

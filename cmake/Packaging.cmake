@@ -4,6 +4,11 @@
 # `apt-get install ./nopalum_*.deb` pulls in what the card needs; tests/packaging checks the list
 # against the libraries the built programs actually need.
 set(CPACK_GENERATOR DEB)
+# CPack installs through the build's preinstall target, which by default first brings every target
+# of the tree up to date: in a test build, a check of some thousand test and benchmark targets that
+# took about two minutes of the packaging test on a busy machine. Whoever packages has built first
+# (`make package` builds the programs, the packaging test runs after the build).
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 set(CPACK_PACKAGE_NAME nopalum)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "Nopa Lum! developers <nopalum@example.org>")

@@ -3,6 +3,7 @@
 // final picture written into the module's card before the show starts. Texts are
 // {to, from, message, headline}: strings, '' for a text left out ('' headline: the card's own).
 // Needs greeting_fonts.js (the faces and what each draws) loaded before it.
+//   NopaLumGreeting.defaultHeadline          the card's own headline
 //   NopaLumGreeting.fontsFor(texts)          the font files the texts need
 //   await NopaLumGreeting.prepare(module, texts)   those fonts in the module's /fonts
 //   NopaLumGreeting.preview(module, texts)   {pixels} (640 x 480 RGBA) or {error}
@@ -142,5 +143,5 @@ globalThis.NopaLumGreeting = (() => {
     return render(module, 'nl_greeting_apply', texts) || null;
   }
 
-  return {fontsFor, prepare, preview, apply};
+  return {defaultHeadline: table.defaultHeadline, fontsFor, prepare, preview, apply};
 })();

@@ -4,7 +4,7 @@
 // copies each font file of the card's layout into the site's fonts folder and writes OUTPUT.js, a
 // plain script defining NopaLumGreetingFonts: the chain of faces of each text, the characters each
 // face draws (its cmap, as HarfBuzz reads it), the characters that need no font, the default
-// headline and the sender's prefix.
+// headline, the sender's prefix and each text's limit.
 #include <hb.h>
 
 #include <cstdio>
@@ -27,6 +27,8 @@ namespace greeting = nl::greeting;
 
 constexpr char32_t kLastCharacter = 0x10FFFF;
 constexpr const char* kRoleNames[greeting::kFontRoles] = {"display", "text"};
+// Each text's key in the page's link and form, in the order of greeting::TextKind.
+constexpr const char* kTextKeys[greeting::kTextKinds] = {"headline", "to", "message", "from"};
 
 // A string as a JavaScript literal: ASCII only, everything else escaped.
 std::string Quoted(const std::string& utf8) {
@@ -113,7 +115,7 @@ int main(int argc, char** argv) {
 
   const greeting::CardLayout& layout = greeting::TheCardLayout();
   std::set<std::string> files;
-  std::string chains, roles, coverage;
+  std::string chains, roles, limits, coverage;
   for (int role = 0; role < greeting::kFontRoles; ++role) {
     std::string chain;
     for (const char* file : layout.fontFiles[role]) {
@@ -135,6 +137,9 @@ int main(int argc, char** argv) {
     const auto role =
         static_cast<int>(greeting::StyleOf(static_cast<greeting::TextKind>(kind)).font);
     roles += std::string(roles.empty() ? "" : ", ") + "\"" + kRoleNames[role] + "\"";
+    limits +=
+        std::string(limits.empty() ? "" : ", ") + kTextKeys[kind] + ": " +
+        std::to_string(greeting::StyleOf(static_cast<greeting::TextKind>(kind)).characterLimit);
   }
 
   std::ofstream js(output);
@@ -143,6 +148,8 @@ int main(int argc, char** argv) {
      << "globalThis.NopaLumGreetingFonts = {\n"
      << "  defaultHeadline: " << Quoted(greeting::kDefaultHeadline) << ",\n"
      << "  senderPrefix: " << Quoted(greeting::StyleOf(greeting::TextKind::kSender).prefix) << ",\n"
+     << "  // The most characters (code points) each text may have.\n"
+     << "  limits: {" << limits << "},\n"
      << "  // The role of each text: headline, recipient, message, sender.\n"
      << "  roles: [" << roles << "],\n"
      << "  // The faces of each role, in the order they are tried for a character.\n"

@@ -30,6 +30,7 @@ globalThis.NopaLumGreetingForm = (() => {
     // The fields hold at most the renderer's limits (in UTF-16 units, which are never fewer than
     // the characters the renderer counts).
     for (const key of link.kTextKeys) fields[key].maxLength = link.kTextLimits[key];
+    fields.headline.placeholder = renderer.defaultHeadline;
 
     function texts() {
       const typed = {};

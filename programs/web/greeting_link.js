@@ -2,13 +2,16 @@
 // (#to=...&from=...&message=...&headline=..., percent-encoded UTF-8), which browsers never send to
 // a server. Reading a fragment never fails: unknown keys are ignored, a repeated key keeps its
 // first value, a value that is not valid percent-encoded UTF-8 is ignored, and a value over the
-// renderer's limit is cut to it. A plain script: it defines the global NopaLumGreetingLink.
+// renderer's limit is cut to it. A plain script, after greeting_fonts.js: it defines the global
+// NopaLumGreetingLink.
 'use strict';
 
 globalThis.NopaLumGreetingLink = (() => {
-  // The texts in the link's order, each with the most characters (code points) the renderer takes.
-  const kTextLimits = Object.freeze({to: 100, from: 100, message: 300, headline: 100});
-  const kTextKeys = Object.freeze(Object.keys(kTextLimits));
+  // The texts in the link's order, each with the most characters (code points) the renderer takes
+  // (greeting_fonts.js, written from the renderer's layout table).
+  const kTextKeys = Object.freeze(['to', 'from', 'message', 'headline']);
+  const kTextLimits = Object.freeze(Object.fromEntries(
+      kTextKeys.map((key) => [key, globalThis.NopaLumGreetingFonts.limits[key]])));
   // The query word that opens the form; a link made from the form leaves it out.
   const kMakeWord = 'make';
 

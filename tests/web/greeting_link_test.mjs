@@ -1,16 +1,24 @@
 // The greeting link's fragment, read and written (programs/web/greeting_link.js), on tables of
 // cases: what a fragment from anywhere gives the page, what a link made by the form looks like,
 // and that every text survives the round trip through the address.
-//   node greeting_link_test.mjs
+//   node greeting_link_test.mjs PAGE_FOLDER
 import assert from 'node:assert/strict';
-import { readFileSync } from 'node:fs';
+import { existsSync, readFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { test } from 'node:test';
 import { fileURLToPath } from 'node:url';
 import { runInThisContext } from 'node:vm';
 
+// The renderer's limits come with the page (greeting_fonts.js, made when it is built).
+const kTable = join(process.argv[2] || '', 'greeting_fonts.js');
+if (!existsSync(kTable)) {
+  console.log(`SKIPPED: no ${kTable} (make web builds it)`);
+  process.exit(77);
+}
 const kScript = join(dirname(fileURLToPath(import.meta.url)), '../../programs/web/greeting_link.js');
-runInThisContext(readFileSync(kScript, 'utf8'), { filename: kScript });
+for (const script of [kTable, kScript]) {
+  runInThisContext(readFileSync(script, 'utf8'), { filename: script });
+}
 const link = globalThis.NopaLumGreetingLink;
 
 const texts = (given) => ({ ...link.noGreeting(), ...given });

@@ -183,9 +183,10 @@ fuzz: fuzz-build
 #   make web [CARD=DIR] [WEB_OUT=DIR]
 # The browser tests (tests/web, label e2e) need the pages, Debian's chromium, and puppeteer-core
 # from npm (tests/web/package-lock.json); npm comes with NodeSource's nodejs, else from Debian.
-# The greeting's fonts in the page's fonts/ folder are Debian's, as the native renderer's are.
+# The greeting's fonts in the page's fonts/ folder are Debian's, as the native renderer's are,
+# less their hinting and glyph names (python3-fonttools).
 WEB_DEPS   = emscripten chromium nodejs python3 cmake make pkg-config dpkg-dev bzip2 xz-utils \
-             fonts-comfortaa fonts-noto-core
+             fonts-comfortaa fonts-noto-core python3-fonttools
 CARD      ?= card
 WEB_OUT   ?= build/web
 WEB_BUILD  = build/web-build

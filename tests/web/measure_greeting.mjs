@@ -2,7 +2,9 @@
 //   - render time of a preview in the page, and natively (greeting_pixels), per greeting: the
 //     median and the best of a series of renders with the fonts already fetched;
 //   - what a greeting adds to the page's download: the font files it fetches, raw and gzip
-//     (zlib level 6, as a web server sends them), and the module's own size.
+//     (zlib level 6, as a web server sends them), and the module's own size;
+//   - from a key to its preview in the form (?make), a key at a time at a person's pace: the
+//     best, the median and the worst.
 //   node measure_greeting.mjs --page build/web --pixels build/release/bin/greeting_pixels --card card
 import { execFileSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
@@ -15,6 +17,9 @@ import { openBrowser, serveFolder } from './page_session.mjs';
 const kChromium = process.env.NL_CHROMIUM || '/usr/bin/chromium';
 const kBackground = 'Artworks/vd-nopalum-1erp-fond.jpg';
 const kRenders = 40;
+// The keys typed into the form's message, one every kKeyGapMs.
+const kKeyGapMs = 150;
+const kTypedMessages = { latin: 'Bon anniversaire Zoé, plein de bisous !', arabic: 'عيد ميلاد سعيد يا ليلى' };
 const kGreetings = {
   latin: { to: 'Zoë', from: 'Élodie', message: 'Joyeux anniversaire ! Plein de bisous.', headline: '' },
   arabic: { to: 'ليلى', from: 'سامي', message: 'عيد ميلاد سعيد يا ليلى', headline: '' },
@@ -83,9 +88,37 @@ async function main() {
         `${times[0].toFixed(1)} ms best; native ${nativeMs(given, texts).toFixed(1)} ms best; ` +
         `fonts ${fonts.join(' ')}: ${kb(download.raw)} raw, ${kb(download.gzip)} gzip`);
     }
+    for (const [name, message] of Object.entries(kTypedMessages)) {
+      const latencies = await keyToPreviewMs(await session.open('?make'), message);
+      const sorted = latencies.sort((a, b) => a - b);
+      console.log(`${name}, key to preview over ${sorted.length} keys: ${sorted[0].toFixed(1)} ms ` +
+        `best, ${sorted[sorted.length >> 1].toFixed(1)} ms median, ` +
+        `${sorted[sorted.length - 1].toFixed(1)} ms worst`);
+    }
   } finally {
     await session.close();
   }
+}
+
+// MESSAGE typed into the form of PAGE a key at a time; for each key, the time from it to its
+// preview as the form reports it.
+async function keyToPreviewMs(page, message) {
+  const previewOf = (typed) => page.waitForFunction((wanted) => {
+    const shown = window.nopalum.preview;
+    return shown && shown.texts.message === wanted && shown.latencyMs !== null;
+  }, { timeout: 30000, polling: 5 }, typed);
+  await page.waitForFunction(() => window.nopalum.preview, { timeout: 30000 });
+  const latencies = [];
+  let typed = '';
+  for (const character of message) {
+    typed += character;
+    await page.type('#greeting-message', character);
+    await previewOf(typed);
+    latencies.push(await page.evaluate(() => window.nopalum.preview.latencyMs));
+    await new Promise((resolve) => setTimeout(resolve, kKeyGapMs));
+  }
+  await page.close();
+  return latencies;
 }
 
 main().catch((error) => {

@@ -193,8 +193,9 @@ WEB_BUILD  = build/web-build
 WEB_DEPS_DIR ?= $(CACHE_DIR)/web-deps
 WEB_PREFIX = $(abspath $(WEB_DEPS_DIR))/prefix
 WEB_EMSCRIPTEN = NODE_PATH=/usr/share/nodejs
-# The card of the error test: the default card without its first background.
+# The card of the error test: the default card without its first background, and its page.
 NO_BACKGROUND_CARD = build/web-cards/no-background
+NO_BACKGROUND_WEB = build/web-no-background
 
 .PHONY: web web-deps web-tests-ready
 
@@ -212,15 +213,18 @@ web: web-deps
 
 # Before `make test`: both pages and puppeteer-core (installed again only when its lock file
 # changed). Where the packages cannot be installed, the browser tests are skipped (they say why);
-# a page that does not build fails the test run.
+# a page that does not build fails the test run. The error test's page is a copy of the default
+# page with the other card packed into it, so that the web build keeps the default card and a
+# second run neither configures it for another card nor packs the default card again.
 web-tests-ready:
 	@if ./tools/install-deps.sh $(WEB_DEPS); then \
 	  command -v npm >/dev/null || ./tools/install-deps.sh npm; \
 	  set -e; \
 	  $(MAKE) web; \
-	  rm -rf $(NO_BACKGROUND_CARD) && mkdir -p $(dir $(NO_BACKGROUND_CARD)); \
+	  rm -rf $(NO_BACKGROUND_CARD) $(NO_BACKGROUND_WEB) && mkdir -p $(dir $(NO_BACKGROUND_CARD)); \
 	  cp -R card $(NO_BACKGROUND_CARD) && rm $(NO_BACKGROUND_CARD)/Artworks/vd-nopalum-1erp-fond.jpg; \
-	  $(MAKE) web CARD=$(NO_BACKGROUND_CARD) WEB_OUT=build/web-no-background; \
+	  cp -R $(WEB_OUT) $(NO_BACKGROUND_WEB); \
+	  python3 tools/web/pack_card.py $(NO_BACKGROUND_CARD) $(NO_BACKGROUND_WEB); \
 	  [ tests/web/node_modules/.package-lock.json -nt tests/web/package-lock.json ] || \
 	    npm ci --prefix tests/web --no-audit --no-fund; \
 	else \

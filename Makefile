@@ -66,11 +66,13 @@ run-deps:
 ASAN_FLAGS = -DCMAKE_C_FLAGS_DEBUG="-g -O1" -DCMAKE_CXX_FLAGS_DEBUG="-g -O1"
 
 release: deps
-	$(CMAKE) -S . -B $(RELEASE) -DCMAKE_BUILD_TYPE=Release -DNL_TESTS=ON -DNL_BENCH=ON $(LAUNCHER)
+	./tools/configure-once.sh $(RELEASE) \
+	  $(CMAKE) -S . -B $(RELEASE) -DCMAKE_BUILD_TYPE=Release -DNL_TESTS=ON -DNL_BENCH=ON $(LAUNCHER)
 	$(CMAKE) --build $(RELEASE) -j$(JOBS)
 
 asan: deps
-	CC=clang CXX=clang++ $(CMAKE) -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=Debug -DNL_SANITIZE=ON \
+	CC=clang CXX=clang++ ./tools/configure-once.sh $(ASAN) \
+	  $(CMAKE) -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=Debug -DNL_SANITIZE=ON \
 	  -DNL_FUZZ=ON -DNL_BENCH=OFF $(ASAN_FLAGS) $(LAUNCHER)
 	$(CMAKE) --build $(ASAN) -j$(JOBS)
 
@@ -204,7 +206,8 @@ web-deps:
 	./tools/build-decoders.sh web $(WEB_DEPS_DIR)
 
 web: web-deps
-	$(WEB_EMSCRIPTEN) emcmake $(CMAKE) -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release \
+	$(WEB_EMSCRIPTEN) ./tools/configure-once.sh $(WEB_BUILD) \
+	  emcmake $(CMAKE) -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release \
 	  -DNL_WEB_CARD=$(abspath $(CARD)) -DCMAKE_PREFIX_PATH=$(WEB_PREFIX) $(LAUNCHER)
 	$(WEB_EMSCRIPTEN) $(CMAKE) --build $(WEB_BUILD) -j$(JOBS) --target nopalum_web
 	rm -rf $(WEB_OUT)

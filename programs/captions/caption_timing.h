@@ -8,6 +8,9 @@
 // spans: each caption's span runs from the first frame presented after its clip started to the
 // first frame presented once its sound has ended (asked again then, so that the log is exact to
 // the frame where the drawn caption, decided before the frame, may stay one frame longer).
+// Where the show waits without presenting a frame (a clip over a still picture), the host shows
+// a changed caption at once: FrameComing() then Waited(ms), at the time of the wait, logs the
+// change there, so that a clip that plays and ends between two frames has its span too.
 // With the trace on, each span's start and end are written as "caption" events
 // {op: "show" | "hide", clip, ms}.
 //
@@ -40,6 +43,8 @@ class CaptionTimer final : public nl::audio::LibraryObserver {
   // Before a frame is shown; true when the clip of this frame differs from the last frame's.
   bool FrameComing();
   void FramePresented(std::uint32_t ms);
+  // The show waits at `ms`, the caption decided by FrameComing() shown meanwhile.
+  void Waited(std::uint32_t ms) { FramePresented(ms); }
   // The show ends at `ms` (its last frame): the span still open ends there.
   void End(std::uint32_t ms);
 

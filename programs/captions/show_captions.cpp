@@ -53,6 +53,12 @@ void ShowCaptions::FrameComing() {
   ++serial_;
 }
 
+// The host shows a changed overlay while it waits: the span is logged then too.
+void ShowCaptions::Waiting(std::uint32_t ms) {
+  FrameComing();
+  timer_.Waited(ms);
+}
+
 bool ShowCaptions::TakesKey(const host::InputEvent& event) {
   if (event.virtualKey != kToggleKey) return false;
   if (event.kind == host::InputKind::KeyDown) on_ = !on_;

@@ -35,7 +35,7 @@ class ShowCaptions final : public programs::ShowFollower, public host::PictureOv
 
   void StreamPlayed(DWORD handle, bool played) override { timer_.StreamPlayed(handle, played); }
   void FrameComing() override;
-  void Waiting() override { FrameComing(); }
+  void Waiting(std::uint32_t ms) override;
   void FramePresented(std::uint32_t ms) override { timer_.FramePresented(ms); }
   bool TakesKey(const host::InputEvent& event) override;
 

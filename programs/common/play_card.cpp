@@ -54,7 +54,7 @@ class CardPlay::WatchingHost final : public host::Host {
   }
   std::uint32_t NowMs() override { return inner_.NowMs(); }
   void Idle() override {
-    if (follower_ != nullptr) follower_->Waiting();
+    if (follower_ != nullptr) follower_->Waiting(inner_.NowMs());
     inner_.Idle();
   }
   int ShowMessageBox(const char* caption, const char* text, unsigned style) override {

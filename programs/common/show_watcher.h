@@ -27,12 +27,13 @@ namespace nl::programs {
 // What else follows the show along with the watcher (a caption timer): the clips the library
 // starts, each frame just before the host presents it and just after, at its virtual time, each
 // time the show waits (Idle, also in beats that present no frame), just before the host's wait,
-// and each key before the show sees it, which the follower may keep for itself (true).
+// at the time it waits from, and each key before the show sees it, which the follower may keep for
+// itself (true).
 class ShowFollower : public nl::audio::LibraryObserver {
  public:
   virtual void FrameComing() {}
   virtual void FramePresented(std::uint32_t /*ms*/) {}
-  virtual void Waiting() {}
+  virtual void Waiting(std::uint32_t /*ms*/) {}
   virtual bool TakesKey(const host::InputEvent& /*event*/) { return false; }
 };
 

@@ -51,6 +51,12 @@ void RenderCaptions::FramePresented(std::uint32_t ms) {
   SoundMixed(ms);
 }
 
+// The program shows a changed caption while the show waits: the trace logs it then too.
+void RenderCaptions::Waiting(std::uint32_t ms) {
+  timer_.FrameComing();
+  timer_.Waited(ms);
+}
+
 void RenderCaptions::SoundMixed(std::uint32_t ms) {
   cueTimer_.FrameComing();
   cueTimer_.FramePresented(ms);

@@ -43,6 +43,7 @@ class RenderCaptions final : public nl::programs::ShowFollower {
   void StreamPlayed(DWORD handle, bool played) override;
   void FrameComing() override;
   void FramePresented(std::uint32_t ms) override;
+  void Waiting(std::uint32_t ms) override;
   // After each block of sound mixed, at the virtual time mixed up to.
   void SoundMixed(std::uint32_t ms);
 

@@ -2,8 +2,9 @@
 // caption is shown from its clip's BASS_StreamPlay to the end of its sound, within one frame.
 // Where the show presents frames around a clip's start or end, the caption's frame is at most one
 // frame from the moment itself; where it presents none (the beats that wait without a picture),
-// the caption changes on the first frame presented after it. The length of each clip is the
-// audio library's own, measured by playing it through as the card checker does.
+// the caption changes while the show waits, within the stretch without frames, so that a clip
+// that plays and ends between two frames (the gulp) has its span too. The length of each clip is
+// the audio library's own, measured by playing it through as the card checker does.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -90,11 +91,6 @@ TEST(CaptionTiming, EachCaptionSpansItsClipsPlayWithinOneFrame) {
 
   std::int64_t largest = 0, farthest = 0;
   for (const Clip& clip : clips) {
-    // A clip that has ended by the first frame after its start sounds in no frame: no caption.
-    if (FirstFrameFrom(frames, clip.end.earliest) == clip.start.latest) {
-      EXPECT_EQ(clip.start.caption, -1) << clip.name;
-      continue;
-    }
     for (const Edge* edge : {&clip.start, &clip.end}) {
       const char* what = edge == &clip.start ? " shown" : " hidden";
       ASSERT_GE(edge->caption, 0) << clip.name << what << " never";

@@ -95,7 +95,8 @@ card: deps
 	$(CMAKE) --build $(RELEASE) -j$(JOBS) --target nopalum-card
 	$(MAKE) -C tools/card NOPALUM_CARD=$(abspath $(RELEASE))/bin/nopalum-card
 
-bench: release
+# bench_page sets the page (built by web-tests-ready, with puppeteer-core) beside the program.
+bench: release web-tests-ready
 	@./tools/install-deps.sh $(BENCH_DEPS)
 	for b in $(RELEASE)/bin/bench_*; do $$b; done
 

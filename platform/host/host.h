@@ -69,6 +69,11 @@ class Host {
   virtual void CloseAudio() = 0;
   virtual void SyncAudio() = 0;  // headless: mix up to "now" before a channel is polled
 
+  // Files: returns once the file at `path` (absolute, or relative to the working folder) is
+  // there to open, or never will be. Only a host whose card arrives while the show plays (the web
+  // page's download) ever waits; for the others every file is already there.
+  virtual void AwaitFile(const char* /*path*/) {}
+
   // The process is about to end with this code (flush files, close the window).
   virtual void Finish(int exitCode) = 0;
 };

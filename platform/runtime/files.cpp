@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "platform/diag/failed_open.h"
+#include "platform/runtime/installed_host.h"
 #include "platform/runtime/runtime.h"
 
 namespace rt {
@@ -74,6 +75,8 @@ std::FILE* OpenRegularFile(const std::string& path, const char* mode) {
 }  // namespace
 
 std::FILE* fopen(const char* windowsPath, const char* mode) {
+  // The name is matched again once the file is there: its letter case may differ from the path's.
+  nl::runtime::AwaitFile(ResolveWindowsPath(windowsPath));
   std::FILE* file = OpenRegularFile(ResolveWindowsPath(windowsPath), mode);
   if (file != nullptr && IsPictureName(windowsPath)) PendingPicture() = windowsPath;
   nl::diag::NoteFailedOpen(file != nullptr ? std::string() : Cp1252ToUtf8(windowsPath));

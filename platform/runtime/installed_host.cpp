@@ -28,6 +28,10 @@ void NoteFramePresented() {
   framePresentedSincePoll = true;
 }
 
+void AwaitFile(const std::string& path) {
+  if (installed != nullptr) installed->AwaitFile(path.c_str());
+}
+
 void PresentFrame(const std::uint32_t* pixels, int width, int height, int pitchBytes) {
   CurrentHost().Present(pixels, width, height, pitchBytes);
   NoteFramePresented();

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/host/host.h"
 
@@ -20,6 +21,10 @@ void InstallHost(host::Host* host);
 
 void NotePoll();
 void NoteFramePresented();
+
+// Waits, where a host is installed, until the file at `path` is there to open (Host::AwaitFile);
+// without a host (the tools) every file is already there.
+void AwaitFile(const std::string& path);
 
 // Presents a picture through the installed host and marks the frame for the poll rule.
 void PresentFrame(const std::uint32_t* pixels, int width, int height, int pitchBytes);

@@ -9,7 +9,8 @@
 //             component is matched without regard to letter case, as Windows would. Returns a real
 //             FILE* (the decoders read it), or null with errno set. Only a regular file opens: a
 //             folder, a device or a pipe is a missing file (null, errno ENOENT), and opening a
-//             pipe never waits for a writer.
+//             pipe never waits for a writer. Where the installed host brings the card's files
+//             while the show plays (the web page), it first waits for the file to arrive.
 // rt::fclose  closes what rt::fopen opened.
 // rt::exit    the runtime's normal exit: the host finishes (trace, sound file), then the process
 //             ends with the code.

@@ -1,6 +1,6 @@
-// The page around the card: the title, the download of the module and the card, the card's files
-// written into each module, the module's page (canvas, animation frames, keys, the audio graph, the
-// show's boxes) and what it shows to tests as window.nopalum.
+// The page around the card: the title, the download of the module and the card (its files written
+// into each module as they arrive: card_download.js), the module's page (canvas, animation
+// frames, keys, the audio graph, the show's boxes) and what it shows to tests as window.nopalum.
 //
 // A greeting in the address's fragment (greeting_link.js) is drawn into each module's card before
 // its show starts (greeting.js), and the title says who the card is for; "Make your own card" (or
@@ -78,11 +78,12 @@
 
   // The module's picture is drawn from where it lies in the module's memory: the ImageData over it
   // is made again only when the picture moves or changes size, or the memory grows (which replaces
-  // the buffer).
+  // the buffer). Only the rows [firstRow, endRow) that changed are drawn; none when the picture is
+  // the one already shown.
   let picture = null;
   let pictureBuffer = null;
   let picturePointer = 0;
-  function show(buffer, pointer, width, height, number) {
+  function show(buffer, pointer, width, height, firstRow, endRow, number) {
     if (screen.width !== width || screen.height !== height) {
       screen.width = width;
       screen.height = height;
@@ -95,7 +96,9 @@
       pictureBuffer = buffer;
       picturePointer = pointer;
     }
-    screenContext.putImageData(picture, 0, 0);
+    if (firstRow < endRow) {
+      screenContext.putImageData(picture, 0, 0, 0, firstRow, width, endRow - firstRow);
+    }
     nopalum.frame = number;
     if (virtualTime && holdFrames.has(number)) held = true;
   }
@@ -203,7 +206,9 @@
     });
   }
 
+  let loadFailed = false;  // the box says why the card could not be loaded; it stays
   function showMessageBox(caption, text) {
+    if (loadFailed) return;
     errorBox.querySelector('.caption').textContent = caption;
     errorBox.querySelector('.text').textContent = text;
     errorBox.hidden = false;
@@ -233,64 +238,32 @@
     closeSound() { sound.open = false; },
     soundFramesWanted: () => sound.wanted(),
     playSound: (samples) => sound.play(samples),
+    waitForFile: (path) => card.waitFor(path),
     showMessageBox,
     ended,
   };
 
   // --- loading: the module and the card, fetched once ---
 
-  // The body of NAME, whole; else an Error whose message names the file and says what failed.
-  async function fetchWhole(name) {
+  // The module's code NAME, compiled once, as it downloads where the server says what it is; every
+  // run instantiates it anew. Else an Error whose message names the file and says what failed.
+  async function compileCode(name) {
     try {
       const response = await fetch(name);
       if (!response.ok) throw new Error(`${response.status} ${response.statusText}`.trim());
-      return await response.arrayBuffer();
+      if (response.headers.get('Content-Type') === 'application/wasm') {
+        return await WebAssembly.compileStreaming(response);
+      }
+      return await WebAssembly.compile(await response.arrayBuffer());
     } catch (error) {
       throw new Error(`${name} could not be downloaded (${error.message}).`);
     }
   }
 
-  // The card as card.json lists it: [{path, bytes}] with bytes a view into card.data. Throws when
-  // card.data is shorter than the manifest says or does not belong to it.
-  function cardFiles(manifestBuffer, dataBuffer) {
-    let manifest = null;
-    try {
-      manifest = JSON.parse(new TextDecoder().decode(manifestBuffer));
-    } catch (error) {
-      // Said below, as for any other manifest that is not a card's.
-    }
-    if (!manifest || !Array.isArray(manifest.files) || !Number.isSafeInteger(manifest.size)) {
-      throw new Error("card.json is not a card's list of files.");
-    }
-    const data = new Uint8Array(dataBuffer);
-    if (data.length < manifest.size) {
-      throw new Error(`card.data was cut short: ${data.length} of its ${manifest.size} bytes arrived.`);
-    }
-    if (data.length !== manifest.size) {
-      throw new Error('card.data and card.json do not belong to the same card.');
-    }
-    return manifest.files.map(({path, offset, size}) => {
-      if (!(offset >= 0 && size >= 0 && offset + size <= data.length)) {
-        throw new Error(`card.json places ${path} outside card.data.`);
-      }
-      return {path: `${kCardFolder}/${path}`, bytes: data.subarray(offset, offset + size)};
-    });
-  }
-
-  // Before main runs: the card's files in the module's own file system, under /card.
-  function writeCard(fileSystem, files) {
-    fileSystem.mkdirTree(kCardFolder);
-    for (const {path, bytes} of files) {
-      fileSystem.mkdirTree(path.slice(0, path.lastIndexOf('/')));
-      fileSystem.writeFile(path, bytes);
-    }
-  }
-
-  const download = Promise.all([
-    fetchWhole('nopalum.wasm'),
-    Promise.all([fetchWhole('card.json'), fetchWhole('card.data')])
-        .then(([manifest, data]) => cardFiles(manifest, data)),
-  ]);
+  // The card streams in while the module is made; a show starts with the files that are in and
+  // waits for each of the others when it opens it (card_download.js).
+  const code = compileCode('nopalum.wasm');
+  const card = NopaLumCardDownload.start('card.json', 'card.data', kCardFolder);
 
   // The greeting's picture drawn into MODULE's card: null, or why it could not be (the card then
   // keeps its own last picture).
@@ -305,14 +278,19 @@
   }
 
   // Every run makes a new module from what was fetched, with the greeting TEXTS drawn into its card
-  // (its greetingError says why not, where they could not be).
-  async function makeModule(texts) {
-    const [wasmBinary, card] = await download;
+  // (its greetingError says why not, where they could not be). A module that draws a greeting
+  // waits for the whole card: the greeting replaces one of its pictures, which the download must
+  // not write again afterwards, and reads others without waiting.
+  async function makeModule(texts, wholeCard = greetingLink.hasGreeting(texts)) {
+    const [compiled] = await Promise.all([code, wholeCard ? card.complete : card.listed]);
     const module = await NopaLum({
       nlPage: page,
       noInitialRun: true,
-      wasmBinary,
-      preRun: [(made) => writeCard(made.FS, card)],
+      instantiateWasm(imports, receive) {
+        WebAssembly.instantiate(compiled, imports).then((instance) => receive(instance, compiled));
+        return {};
+      },
+      preRun: [(made) => card.attach(made.FS)],
       print: (text) => console.log(text),
       printErr: (text) => console.warn(text),
     });
@@ -320,12 +298,15 @@
     return module;
   }
 
-  // Nothing can play: the box says why, over the title, and the button stays off.
+  // Nothing can play: the box says why, over the title or over the show that waited for a file,
+  // and the buttons stay off.
   function failedToLoad(error) {
     openButton.disabled = true;
     makeButton.disabled = true;
     showMessageBox('Nopa Lum!', `The card could not be loaded: ${error.message}`);
+    loadFailed = true;
   }
+  card.complete.catch(failedToLoad);
 
   // --- the title, and each run of the show ---
 
@@ -381,16 +362,13 @@
     if (module && waiting === nextModule) showGreetingError(module.greetingError);
   }
 
-  async function showTitle() {
-    await showGreeting();
-    const module = await readyModule();
-    if (!module) return;
-    try {
-      const bytes = module.FS.readFile(kTitlePicture);
-      titlePicture.src = URL.createObjectURL(new Blob([bytes], {type: 'image/jpeg'}));
-    } catch (error) {
-      // A card without its first picture still opens; the show will say what is missing.
-    }
+  // The card's first picture, once it is in; a card without it still opens, and the show says
+  // what is missing.
+  async function showTitlePicture() {
+    await card.listed.catch(() => {});
+    await card.waitFor(kTitlePicture);
+    const bytes = card.bytesOf(kTitlePicture);
+    if (bytes) titlePicture.src = URL.createObjectURL(new Blob([bytes], {type: 'image/jpeg'}));
   }
 
   async function play() {
@@ -423,7 +401,7 @@
     renderer: greetingRenderer,
     link: greetingLink,
     previewModule() {
-      previewModule = previewModule || makeModule(greetingLink.noGreeting());
+      previewModule = previewModule || makeModule(greetingLink.noGreeting(), true);
       return previewModule;
     },
     play: playGreeting,
@@ -456,6 +434,7 @@
     await play();
   });
 
-  showTitle();
+  showGreeting();
+  showTitlePicture();
   if (form && address.has(greetingLink.kMakeWord)) form.open(greeting);
 })();

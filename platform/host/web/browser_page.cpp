@@ -6,8 +6,9 @@
 namespace {
 
 // clang-format off
-EM_JS(void, nl_page_show, (const std::uint8_t* rgba, int width, int height, double number), {
-  Module.nlPage.show(HEAPU8.buffer, rgba, width, height, number);
+EM_JS(void, nl_page_show, (const std::uint8_t* rgba, int width, int height, int firstRow,
+                           int endRow, double number), {
+  Module.nlPage.show(HEAPU8.buffer, rgba, width, height, firstRow, endRow, number);
 });
 EM_ASYNC_JS(void, nl_page_wait_for_animation_frame, (), {
   await Module.nlPage.nextAnimationFrame();
@@ -27,6 +28,9 @@ EM_JS(int, nl_page_sound_frames_wanted, (), { return Module.nlPage.soundFramesWa
 EM_JS(void, nl_page_play_sound, (const float* interleaved, int frames), {
   Module.nlPage.playSound(new Float32Array(HEAPF32.buffer, interleaved, frames * 2));
 });
+EM_ASYNC_JS(void, nl_page_wait_for_file, (const char* path), {
+  await Module.nlPage.waitForFile(UTF8ToString(path));
+});
 EM_JS(void, nl_page_show_message_box, (const char* caption, const char* text), {
   Module.nlPage.showMessageBox(UTF8ToString(caption), UTF8ToString(text));
 });
@@ -40,8 +44,9 @@ constexpr int kVirtualKeyMask = 0xFFFF;
 
 namespace nl::host {
 
-void BrowserPage::Show(const std::uint8_t* rgba, int width, int height, std::uint64_t number) {
-  nl_page_show(rgba, width, height, static_cast<double>(number));
+void BrowserPage::Show(const std::uint8_t* rgba, int width, int height, pixels::RowSpan changed,
+                       std::uint64_t number) {
+  nl_page_show(rgba, width, height, changed.first, changed.end, static_cast<double>(number));
 }
 
 void BrowserPage::WaitForAnimationFrame() {
@@ -88,6 +93,10 @@ std::uint32_t BrowserPage::SoundFramesWanted() {
 
 void BrowserPage::PlaySound(const float* interleaved, std::uint32_t frames) {
   nl_page_play_sound(interleaved, static_cast<int>(frames));
+}
+
+void BrowserPage::WaitForFile(const char* path) {
+  nl_page_wait_for_file(path);
 }
 
 void BrowserPage::ShowMessageBox(const char* caption, const char* text) {

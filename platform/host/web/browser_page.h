@@ -10,7 +10,8 @@ namespace nl::host {
 
 class BrowserPage final : public Page {
  public:
-  void Show(const std::uint8_t* rgba, int width, int height, std::uint64_t number) override;
+  void Show(const std::uint8_t* rgba, int width, int height, pixels::RowSpan changed,
+            std::uint64_t number) override;
   void WaitForAnimationFrame() override;
   void YieldBriefly() override;
   double NowMs() override;
@@ -21,6 +22,7 @@ class BrowserPage final : public Page {
   void CloseSound() override;
   std::uint32_t SoundFramesWanted() override;
   void PlaySound(const float* interleaved, std::uint32_t frames) override;
+  void WaitForFile(const char* path) override;
   void ShowMessageBox(const char* caption, const char* text) override;
   void Ended(int exitCode) override;
 };

@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "platform/host/host.h"
+#include "platform/pixels/frame_memory.h"
 
 namespace nl::host {
 
@@ -18,9 +19,11 @@ class Page {
  public:
   virtual ~Page() = default;
 
-  // Draws the picture into the canvas's backing store (width x height); it is the show's frame
-  // `number` (1 for the first). The picture is read during the call only.
-  virtual void Show(const std::uint8_t* rgba, int width, int height, std::uint64_t number) = 0;
+  // The show's frame `number` (1 for the first): the picture (width x height) in which only the
+  // rows `changed` differ from the one shown before; those rows are drawn into the canvas's
+  // backing store, none when the span is empty. The picture is read during the call only.
+  virtual void Show(const std::uint8_t* rgba, int width, int height, pixels::RowSpan changed,
+                    std::uint64_t number) = 0;
   // Yields until the browser's next animation frame, and longer while the page holds the show.
   virtual void WaitForAnimationFrame() = 0;
   // Yields to the browser for one turn of its event loop, without a timer's wait: the browser runs
@@ -39,6 +42,11 @@ class Page {
   // How many frames the graph takes now to keep its queue as long as it wants it.
   virtual std::uint32_t SoundFramesWanted() = 0;
   virtual void PlaySound(const float* interleaved, std::uint32_t frames) = 0;
+
+  // Yields until the file at `path` (absolute) is in the module's file system, when it is one of
+  // the card's files that the page is still downloading; at once for any other path. When the
+  // download fails the page says why and the file stays missing.
+  virtual void WaitForFile(const char* path) = 0;
 
   // The show's message box, shown over the picture; the page stays as it is afterwards.
   virtual void ShowMessageBox(const char* caption, const char* text) = 0;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 
 #include "platform/pixels/packed_bytes.h"
 
@@ -47,10 +48,16 @@ bool WebHost::PollInput(InputEvent& event) {
 void WebHost::Present(const std::uint32_t* pixels, int width, int height, int pitchBytes) {
   if (pixels == nullptr || width <= 0 || height <= 0) return;
   if (Virtual()) virtualTime_.AdvanceToNextBlank();
+  const pixels::RowSpan changed = shown_.KeepChangedRows(pixels, width, height, pitchBytes);
   rgba_.resize(std::size_t{4} * width * height);  // the same size every frame: no allocation
-  pixels::PackPicture(pixels, width, height, pitchBytes, pixels::ByteLayout::Rgba, rgba_.data());
+  if (!changed.Empty()) {
+    const std::size_t rowBytes = std::size_t{4} * width;
+    pixels::PackPicture(shown_.Pixels() + std::size_t{1} * changed.first * width, width,
+                        changed.end - changed.first, static_cast<int>(rowBytes),
+                        pixels::ByteLayout::Rgba, rgba_.data() + changed.first * rowBytes);
+  }
   ++frames_;
-  page_.Show(rgba_.data(), width, height, frames_);
+  page_.Show(rgba_.data(), width, height, changed, frames_);
   if (frameListener_) frameListener_(frames_, NowMs());
   page_.WaitForAnimationFrame();
   idlesSinceYield_ = 0;
@@ -115,6 +122,14 @@ void WebHost::PumpSound() {
     page_.PlaySound(soundBlock_.data(), frames);
     wanted -= frames;
   }
+}
+
+void WebHost::AwaitFile(const char* path) {
+  std::error_code error;
+  const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+  const double waitStartMs = page_.NowMs();
+  page_.WaitForFile(error ? path : absolute.lexically_normal().c_str());
+  startMs_ += page_.NowMs() - waitStartMs;
 }
 
 void WebHost::Finish(int exitCode) {

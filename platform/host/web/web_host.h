@@ -1,9 +1,10 @@
 // The web host: the show in a browser page, on the program's thread alone (no threads, no shared
 // memory).
 //
-// Presenting converts the picture to RGBA, hands it to the page's canvas and yields until the
-// next animation frame (the page may hold the show there); the show's loop stays as it is, since
-// every wait of the show either presents or polls, and Idle yields too.
+// Presenting hands the page the rows that changed since the picture before (FrameMemory), those
+// alone converted to RGBA, none for a picture that did not change, and yields until the next
+// animation frame (the page may hold the show there); the show's loop stays as it is, since every
+// wait of the show either presents or polls, and Idle yields too.
 //
 // Time:
 // - Real: the page's high-resolution clock, in milliseconds since the host was made. The mixer is
@@ -13,6 +14,10 @@
 //   samples a frame, 1 ms for a poll without a frame, the mixer pulled in lockstep; what is mixed
 //   also goes to the page's audio graph when it plays. The frames and their times are those of
 //   nopalum-render, and so is the desktop size.
+//
+// Files: the card's files may still be on their way when the show opens one; the page holds the
+// show until it is in. The real clock does not count that wait: the show and its sound go on from
+// where they were.
 //
 // Keys come from the page, plus keys scripted at a time (the program's own Escape after the end).
 // A message box goes to the page, and is answered IDOK at once. Finish tells the page
@@ -27,6 +32,7 @@
 #include "platform/host/input_script.h"
 #include "platform/host/virtual_time.h"
 #include "platform/host/web/page.h"
+#include "platform/pixels/frame_memory.h"
 
 namespace nl::host {
 
@@ -60,6 +66,7 @@ class WebHost final : public Host {
   bool OpenAudio(AudioPull pull, void* user) override;
   void CloseAudio() override;
   void SyncAudio() override;
+  void AwaitFile(const char* path) override;
   void Finish(int exitCode) override;
 
  private:
@@ -69,10 +76,11 @@ class WebHost final : public Host {
   Page& page_;
   const Time time_;
   VirtualTime virtualTime_;  // the clock and the mix in virtual time
-  double startMs_ = 0;       // the page's clock when the host was made
+  double startMs_ = 0;       // the page's clock when the host was made, later by the file waits
   InputScript script_;
   FrameListener frameListener_;
   std::uint64_t frames_ = 0;
+  pixels::FrameMemory shown_;       // the picture last handed to the page
   std::vector<std::uint8_t> rgba_;  // the picture as the canvas takes it
   int idlesSinceYield_ = 0;         // virtual time: polls since the browser last ran
   bool finished_ = false;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/host/sound_device_host.h"
 #include "platform/runtime/installed_host.h"
 #include "platform/runtime/runtime.h"
 #include "platform/runtime/whole_file.h"
@@ -60,6 +61,29 @@ TEST_F(WindowsPathTest, OpensByCaseInsensitiveWindows1252Name) {
   ASSERT_NE(file, nullptr);
   EXPECT_EQ(ReadAll(file), "clip");
   EXPECT_EQ(rt::fclose(file), 0);
+}
+
+// A host whose card arrives while the show runs (the web page): the file appears while fopen
+// waits for it, under a name whose letter case differs from the path the show opens.
+class ArrivingFileHost final : public nl::host::SoundDeviceHost {
+ public:
+  void AwaitFile(const char* path) override {
+    awaited.emplace_back(path);
+    std::ofstream("Music/Goiter.XM", std::ios::binary) << "module";
+  }
+  std::vector<std::string> awaited;
+};
+
+TEST_F(WindowsPathTest, AFileStillOnItsWayIsWaitedForThenOpened) {
+  fs::create_directories("Music");
+  ArrivingFileHost host;
+  nl::runtime::InstallHost(&host);
+  std::FILE* file = rt::fopen("Music\\goiter.xm", "rb");
+  nl::runtime::InstallHost(nullptr);
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(ReadAll(file), "module");
+  EXPECT_EQ(rt::fclose(file), 0);
+  EXPECT_EQ(host.awaited, std::vector<std::string>{"Music/goiter.xm"});
 }
 
 TEST_F(WindowsPathTest, ResolvesEachComponent) {

@@ -5,7 +5,9 @@
 
 #include <cstdint>
 #include <deque>
+#include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/host/headless/headless_host.h"
@@ -21,8 +23,10 @@ const std::uint32_t kPixels[4] = {0x00112233, 0x00445566, 0x00778899, 0x00AABBCC
 // Keeps what the host did to it; its clock moves only when the test says so.
 class TestPage final : public Page {
  public:
-  void Show(const std::uint8_t* rgba, int width, int height, std::uint64_t number) override {
+  void Show(const std::uint8_t* rgba, int width, int height, pixels::RowSpan changed,
+            std::uint64_t number) override {
     shown.assign(rgba, rgba + 4 * width * height);
+    spans.push_back({changed.first, changed.end});
     numbers.push_back(number);
   }
   void WaitForAnimationFrame() override { ++animationFrames; }
@@ -43,12 +47,17 @@ class TestPage final : public Page {
     blocks.push_back(frames);
     samples.insert(samples.end(), interleaved, interleaved + 2 * frames);
   }
+  void WaitForFile(const char* path) override {
+    awaited.emplace_back(path);
+    clockMs += fileWaitMs;
+  }
   void ShowMessageBox(const char* caption, const char* text) override {
     box = std::string(caption) + "|" + text;
   }
   void Ended(int exitCode) override { endings.push_back(exitCode); }
 
   std::vector<std::uint8_t> shown;
+  std::vector<std::pair<int, int>> spans;  // the changed rows of each picture, [first, end)
   std::vector<std::uint64_t> numbers;
   int animationFrames = 0;
   int yields = 0;
@@ -58,6 +67,8 @@ class TestPage final : public Page {
   std::uint32_t wanted = 0;
   std::vector<std::uint32_t> blocks;
   std::vector<float> samples;
+  std::vector<std::string> awaited;
+  double fileWaitMs = 0;  // how long the page takes to bring a file
   std::string box;
   std::vector<int> endings;
 };
@@ -198,6 +209,21 @@ TEST(WebHostInput, PageKeysComeFirstScriptedKeysAtTheirTime) {
   EXPECT_FALSE(web.PollInput(event));
 }
 
+// The page is asked for the file by its absolute path, and the show's clock does not count the
+// time the file took to arrive.
+TEST(WebHostRealTime, AFileStillOnItsWayHoldsTheShowAndItsClock) {
+  TestPage page;
+  WebHost web(page, WebHost::Time::Real);
+  page.clockMs += 100;
+  page.fileWaitMs = 700;
+  web.AwaitFile("Artworks/../Sfx/a.mp3");
+  web.AwaitFile("/card/Music/b.xm");
+  EXPECT_EQ(page.awaited,
+            (std::vector<std::string>{(std::filesystem::current_path() / "Sfx/a.mp3").string(),
+                                      "/card/Music/b.xm"}));
+  EXPECT_EQ(web.NowMs(), 100u);
+}
+
 TEST(WebHostPage, TheBoxGoesToThePageAndTheEndIsToldOnce) {
   TestPage page;
   WebHost web(page, WebHost::Time::Real);
@@ -215,6 +241,28 @@ TEST(WebHostPage, ThePictureReachesTheCanvasAsOpaqueRgba) {
   EXPECT_EQ(page.shown,
             (std::vector<std::uint8_t>{0x11, 0x22, 0x33, 0xFF, 0x44, 0x55, 0x66, 0xFF, 0x77, 0x88,
                                        0x99, 0xFF, 0xAA, 0xBB, 0xCC, 0xFF}));
+}
+
+// Only the rows that differ from the picture before reach the canvas; a picture that did not
+// change is still a frame (its number is told) with nothing to draw, and a picture of another size
+// is drawn whole.
+TEST(WebHostPage, OnlyTheRowsThatChangedAreDrawnAgain) {
+  TestPage page;
+  WebHost web(page, WebHost::Time::Real);
+  std::uint32_t picture[4 * 4] = {};  // 4 x 4, pitch 16 bytes
+  web.Present(picture, 4, 4, 16);
+  web.Present(picture, 4, 4, 16);
+  picture[1 * 4 + 2] = 0x00010203;
+  picture[2 * 4 + 0] = 0x00040506;
+  web.Present(picture, 4, 4, 16);
+  web.Present(picture, 2, 2, 16);
+  EXPECT_EQ(page.spans, (std::vector<std::pair<int, int>>{{0, 4}, {0, 0}, {1, 3}, {0, 2}}));
+  EXPECT_EQ(page.numbers, (std::vector<std::uint64_t>{1, 2, 3, 4}));
+
+  web.Present(picture, 4, 4, 16);
+  const std::vector<std::uint8_t> row1(page.shown.begin() + 16, page.shown.begin() + 32);
+  EXPECT_EQ(row1, (std::vector<std::uint8_t>{0, 0, 0, 0xFF, 0, 0, 0, 0xFF, 1, 2, 3, 0xFF, 0, 0, 0,
+                                             0xFF}));
 }
 
 }  // namespace

@@ -1,0 +1,124 @@
+// The figures of the card's page in Debian's chromium (headless), shared by measure_page.mjs and
+// the benchmark that sets the page beside the program (bench/web):
+//   - downloadSize(folder): every file of the page, raw and gzip-compressed as a web server sends
+//     it (zlib level 6, the usual server setting);
+//   - measurePlayback(folder): the time from the button to the first presented frame; the frame
+//     pacing in real time (not ?virtual): mean and worst interval between presented frames over
+//     600 frames, after the first second; the CPU share of one core over those frames, from
+//     chromium's process CPU times (/proc): the page's renderer process, and all of chromium's
+//     processes together.
+//   - readProcess(pid), processTree(pid), ticksOf(processes): a process, or it and its
+//     descendants, with their CPU ticks.
+import { readdirSync, readFileSync, statSync } from 'node:fs';
+import { join } from 'node:path';
+import { gzipSync } from 'node:zlib';
+
+import { openBrowser, serveFolder } from './page_session.mjs';
+
+const kChromium = process.env.NL_CHROMIUM || '/usr/bin/chromium';
+export const kSkippedFrames = 60;
+export const kPacedFrames = 600;
+export const kTicksPerSecond = 100;  // USER_HZ on Linux
+
+export function downloadSize(folder) {
+  const rows = readdirSync(folder).filter((name) => statSync(join(folder, name)).isFile())
+    .map((name) => {
+      const bytes = readFileSync(join(folder, name));
+      return { name, raw: bytes.length, gzip: gzipSync(bytes, { level: 6 }).length };
+    });
+  const total = rows.reduce((sum, row) => ({ raw: sum.raw + row.raw, gzip: sum.gzip + row.gzip }),
+    { raw: 0, gzip: 0 });
+  return { rows, total };
+}
+
+// The process PID: its parent, its CPU ticks (user and system, all its threads) and its command
+// line; null once it has ended.
+export function readProcess(pid) {
+  try {
+    const stat = readFileSync(`/proc/${pid}/stat`, 'utf8');
+    const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+    const cmdline = readFileSync(`/proc/${pid}/cmdline`, 'utf8').split('\0').join(' ');
+    return { pid: Number(pid), parent: Number(fields[1]), ticks: Number(fields[11]) + Number(fields[12]),
+      cmdline };
+  } catch {
+    return null;
+  }
+}
+
+// The processes under PID (itself included), with their command line and CPU ticks.
+export function processTree(pid) {
+  const all = readdirSync('/proc').filter((name) => /^\d+$/.test(name)).map(readProcess)
+    .filter(Boolean);
+  const tree = new Set([pid]);
+  for (let grew = true; grew;) {
+    grew = false;
+    for (const process of all) {
+      if (!tree.has(process.pid) && tree.has(process.parent)) {
+        tree.add(process.pid);
+        grew = true;
+      }
+    }
+  }
+  return all.filter((process) => tree.has(process.pid));
+}
+
+export function ticksOf(processes) {
+  return new Map(processes.map((process) => [process.pid, process]));
+}
+
+// Times every change of nopalum.frame from the page's own clock, as the module sets it.
+function recordFrameTimes() {
+  window.frameTimes = [];
+  let frame = window.nopalum.frame;
+  Object.defineProperty(window.nopalum, 'frame', {
+    get: () => frame,
+    set: (value) => {
+      frame = value;
+      if (value > 0) window.frameTimes.push(performance.now());
+    },
+  });
+  document.getElementById('open').addEventListener('click', () => { window.clickedAt = performance.now(); },
+    { capture: true });
+}
+
+export async function measurePlayback(folder) {
+  const session = await openBrowser(kChromium, await serveFolder(folder));
+  try {
+    const page = await session.open('');
+    await page.waitForSelector('#open:not([disabled])', { visible: true, timeout: 60000 });
+    await page.evaluate(recordFrameTimes);
+    await page.click('#open');
+    await page.waitForFunction((n) => window.frameTimes.length >= n, { timeout: 60000, polling: 200 },
+      kSkippedFrames);
+    const rootPid = session.browser.process().pid;
+    const before = ticksOf(processTree(rootPid));
+    const wallBefore = performance.now();
+    await page.waitForFunction((n) => window.frameTimes.length >= n, { timeout: 120000, polling: 200 },
+      kSkippedFrames + kPacedFrames + 1);
+    const after = processTree(rootPid);
+    const seconds = (performance.now() - wallBefore) / 1000;
+    const { clickedAt, frameTimes } = await page.evaluate(() => ({
+      clickedAt: window.clickedAt, frameTimes: window.frameTimes }));
+
+    const intervals = [];
+    for (let i = kSkippedFrames + 1; i <= kSkippedFrames + kPacedFrames; ++i) {
+      intervals.push(frameTimes[i] - frameTimes[i - 1]);
+    }
+    const cpu = after.map((process) => ({
+      ...process, used: (process.ticks - (before.get(process.pid)?.ticks ?? 0)) / kTicksPerSecond,
+    }));
+    const renderers = cpu.filter((process) => process.cmdline.includes('--type=renderer'));
+    const busiestRenderer = renderers.reduce((a, b) => (b.used > (a?.used ?? -1) ? b : a), null);
+    return {
+      firstFrameMs: frameTimes[0] - clickedAt,
+      seconds,
+      meanMs: intervals.reduce((a, b) => a + b, 0) / intervals.length,
+      worstMs: Math.max(...intervals),
+      pageCpu: (busiestRenderer?.used ?? 0) / seconds,
+      chromiumCpu: cpu.reduce((sum, process) => sum + process.used, 0) / seconds,
+      problems: session.problems,
+    };
+  } finally {
+    await session.close();
+  }
+}

@@ -118,7 +118,9 @@ install-build: run-deps
 install: install-build
 	DESTDIR="$(DESTDIR)" $(CMAKE) --install $(INSTALL_BUILD)
 
-package: install-build
+# The package carries the card's web page and its module (share/nopalum/web) for nopalum-card
+# html, so it builds them first; `make install` installs them when `make web` has built them.
+package: web install-build
 	cpack --config $(INSTALL_BUILD)/CPackConfig.cmake -B build/package
 	@ls build/package/nopalum_*.deb
 
@@ -183,7 +185,9 @@ fuzz: fuzz-build
 # decoders are built once from Debian's sources into WEB_DEPS_DIR, outside the clone so that every
 # clone of the machine finds them (tools/build-decoders.sh; about 20 minutes of processor time,
 # most of it libopenmpt's, the first time).
-#   make web [CARD=DIR] [WEB_OUT=DIR]
+#   make web [CARD=DIR] [WEB_OUT=DIR] [SINGLE=1]
+# SINGLE=1 also writes WEB_OUT/card.html, the card with the page and the module as one file that
+# plays opened from the disk (an e-mail or chat attachment), as `nopalum-card html` writes it.
 # The browser tests (tests/web, label e2e) need the pages, Debian's chromium, and puppeteer-core
 # from npm (tests/web/package-lock.json); npm comes with NodeSource's nodejs, else from Debian.
 # The greeting's fonts in the page's fonts/ folder are Debian's, as the native renderer's are,
@@ -210,10 +214,15 @@ web: web-deps
 	$(WEB_EMSCRIPTEN) ./tools/configure-once.sh $(WEB_BUILD) \
 	  emcmake $(CMAKE) -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release \
 	  -DNL_WEB_CARD=$(abspath $(CARD)) -DCMAKE_PREFIX_PATH=$(WEB_PREFIX) $(LAUNCHER)
-	$(WEB_EMSCRIPTEN) $(CMAKE) --build $(WEB_BUILD) -j$(JOBS) --target nopalum_web
+	$(WEB_EMSCRIPTEN) $(CMAKE) --build $(WEB_BUILD) -j$(JOBS) --target nopalum_web \
+	  $(if $(SINGLE),nl_web_single)
 	rm -rf $(WEB_OUT)
 	$(CMAKE) --install $(WEB_BUILD) --prefix $(abspath $(WEB_OUT))
 	@echo "The page is in $(WEB_OUT)/; try it with: python3 -m http.server -d $(WEB_OUT)"
+ifneq ($(SINGLE),)
+	cp $(WEB_BUILD)/single/card.html $(WEB_OUT)/card.html
+	@echo "The card as one file: $(WEB_OUT)/card.html; open it in a browser, or send it"
+endif
 
 # Before `make test`: both pages and puppeteer-core (installed again only when its lock file
 # changed). Where the packages cannot be installed, the browser tests are skipped (they say why);
@@ -228,7 +237,7 @@ web-tests-ready:
 	  rm -rf $(NO_BACKGROUND_CARD) $(NO_BACKGROUND_WEB) && mkdir -p $(dir $(NO_BACKGROUND_CARD)); \
 	  cp -R card $(NO_BACKGROUND_CARD) && rm $(NO_BACKGROUND_CARD)/Artworks/vd-nopalum-1erp-fond.jpg; \
 	  cp -R $(WEB_OUT) $(NO_BACKGROUND_WEB); \
-	  python3 tools/web/pack_card.py $(NO_BACKGROUND_CARD) $(NO_BACKGROUND_WEB); \
+	  node $(WEB_BUILD)/bin/card_packer.js site $(NO_BACKGROUND_CARD) $(NO_BACKGROUND_WEB); \
 	  [ tests/web/node_modules/.package-lock.json -nt tests/web/package-lock.json ] || \
 	    npm ci --prefix tests/web --no-audit --no-fund; \
 	else \

@@ -39,4 +39,5 @@ add_subdirectory(programs/greeting)
 # call that might throw (each a trip through JavaScript): without them, and optimised for size as
 # the text libraries are, it is smaller and renders faster.
 target_compile_options(nl_greeting PRIVATE -fno-exceptions -Os)
+add_subdirectory(programs/card_pack)
 add_subdirectory(programs/web)

@@ -408,6 +408,7 @@
     report: nopalum,
   });
   makeButton.hidden = !form;
+  document.getElementById('make-elsewhere').hidden = Boolean(form);
   makeButton.addEventListener('click', () => form.open(greeting));
   maker.addEventListener('close', () => {
     if (nopalum.state === 'title') makeButton.focus();

@@ -4,12 +4,9 @@
 // Exit code 0: passed; 1: failed; 77: skipped, with the reason printed (no chromium, no page
 // built, no puppeteer-core installed, a page without the greeting renderer).
 import { execFileSync } from 'node:child_process';
-import {
-  copyFileSync, cpSync, existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync,
-} from 'node:fs';
+import { cpSync, existsSync, mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { dirname, join } from 'node:path';
-import { fileURLToPath } from 'node:url';
+import { join } from 'node:path';
 
 import {
   CaseSkipped, check, compareCanvasWith, openCard, runCase, skip,
@@ -20,7 +17,6 @@ const kWholeShowTimeoutMs = 240000;
 const kBackground = 'Greeting/background.jpg';  // the card's last picture without its words
 const kFinalPicture = 'Artworks/bonanniv.jpg';
 const kNotWrittenYet = 'cannot write the greeting into the card yet';
-const kCardPacker = join(dirname(fileURLToPath(import.meta.url)), '../../tools/web/pack_card.py');
 
 // What the round trip types: characters the fragment must encode, a name in a script the display
 // face lacks, the card's own headline left to the placeholder.
@@ -309,24 +305,16 @@ const cases = {
   },
 };
 
-// The page and the card as the cases use them: where the card has no picture to write a greeting
-// on (Greeting/background.jpg), a scratch copy of both whose card has its own last picture there.
+// The cases write a greeting on the card's last picture without text (Greeting/background.jpg),
+// which every card made since greetings has.
 function greetablePage(options) {
   if (!options.page || !existsSync(join(options.page, 'index.html'))) return;
   if (!existsSync(join(options.page, 'greeting.js'))) {
     skip(`the page in ${options.page} has no greeting renderer (greeting.js)`);
   }
-  if (existsSync(join(options.card, kBackground))) return;
-  const scratch = mkdtempSync(join(tmpdir(), 'nopalum-web-greetable-'));
-  process.on('exit', () => rmSync(scratch, { recursive: true, force: true }));
-  const card = join(scratch, 'card');
-  const page = join(scratch, 'page');
-  cpSync(options.card, card, { recursive: true });
-  mkdirSync(join(card, dirname(kBackground)), { recursive: true });
-  copyFileSync(join(card, kFinalPicture), join(card, kBackground));
-  cpSync(options.page, page, { recursive: true });
-  execFileSync('python3', [kCardPacker, card, page], { stdio: ['ignore', 'ignore', 'inherit'] });
-  Object.assign(options, { page, card });
+  if (!existsSync(join(options.card, kBackground))) {
+    skip(`the card in ${options.card} has no ${kBackground} to write a greeting on`);
+  }
 }
 
 runCase(cases, kChromium, (options) => {

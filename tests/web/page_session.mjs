@@ -42,8 +42,8 @@ async function loadPuppeteer() {
   }
 }
 
-// Chromium on the served page. open(query) loads index.html with the query and answers the page;
-// problems lists what went wrong on the pages so far.
+// Chromium on the served page. open(query, file) loads index.html (or FILE) with the query and
+// answers the page; problems lists what went wrong on the pages so far.
 export async function openBrowser(chromium, served, extraArguments = []) {
   const puppeteer = await loadPuppeteer();
   const browser = await puppeteer.launch({
@@ -59,7 +59,7 @@ export async function openBrowser(chromium, served, extraArguments = []) {
     problems,
     browser,
     url: served.url,
-    async open(query) {
+    async open(query, file = 'index.html') {
       const page = await browser.newPage();
       await page.setViewport({ width: 1280, height: 960 });
       page.on('console', (message) => {
@@ -70,7 +70,7 @@ export async function openBrowser(chromium, served, extraArguments = []) {
       page.on('response', (response) => {
         if (response.status() >= 400) problems.push(`${response.status()}: ${response.url()}`);
       });
-      await page.goto(`${served.url}index.html${query}`, { waitUntil: 'load' });
+      await page.goto(`${served.url}${file}${query}`, { waitUntil: 'load' });
       return page;
     },
     async close() {
@@ -141,9 +141,10 @@ export async function compareCanvasWith(page, png) {
 
 
 // Runs the case of CASES named on the command line (CASE --page DIR ...) in chromium over the page
-// in --page. PAGES(options) answers the page folders the case needs, after skipping on its own
-// grounds; a case whose chromium or page is missing is skipped. Sets the exit code.
-export async function runCase(cases, chromium, pages) {
+// in --page, served by SERVE(options) ({ url, stop }; a static server over --page unless given).
+// PAGES(options) answers the page folders the case needs, after skipping on its own grounds; a
+// case whose chromium or page is missing is skipped. Sets the exit code.
+export async function runCase(cases, chromium, pages, serve = (options) => serveFolder(options.page)) {
   const options = parseArguments(process.argv.slice(2));
   const run = cases[options.case];
   if (!run) {
@@ -156,7 +157,7 @@ export async function runCase(cases, chromium, pages) {
     if (!existsSync(join(folder, 'index.html'))) skip(`no page in ${folder} (make web builds it)`);
   }
   try {
-    const session = await openBrowser(chromium, await serveFolder(options.page));
+    const session = await openBrowser(chromium, await serve(options));
     try {
       await run({ session, options });
       console.log(`${options.case}: passed`);

@@ -6,6 +6,9 @@
 // its show starts (greeting.js), and the title says who the card is for; "Make your own card" (or
 // ?make) opens the form (greeting_form.js), which plays the card with its texts.
 //
+// While the show plays, it asks for full screen and a wake lock (show_screen.js), a tap shows a
+// close control (close_control.js), and a hidden page pauses it (hidden_pause.js).
+//
 // The address may ask for the headless host's virtual time (?virtual: a frame per animation
 // frame, 735 samples a frame) and for holds (?virtual&hold=100,400,1500): after presenting one of
 // those frames the show waits until nopalum.resume() is called, with the frame in the canvas.
@@ -28,6 +31,9 @@
   const kPageTitle = document.title;
   const greetingLink = window.NopaLumGreetingLink;
   const greetingRenderer = window.NopaLumGreeting;  // greeting.js, where the page has it
+  const screenFit = window.NopaLumScreenFit;
+  const showScreen = window.NopaLumShowScreen;
+  const hiddenPause = window.NopaLumHiddenPause;
 
   const address = new URLSearchParams(location.search);
   const virtualTime = address.has('virtual');
@@ -44,6 +50,7 @@
   const makeButton = document.getElementById('make');
   const maker = document.getElementById('maker');
   const againButton = document.getElementById('again');
+  const closeButton = document.getElementById('close');
   const errorBox = document.getElementById('error');
 
   let held = false;
@@ -51,6 +58,8 @@
   const nopalum = {
     state: 'title',
     frame: 0,
+    clockMs: () => hiddenPause.clockMs(),  // the show's clock, standing still while hidden
+    soundTime: () => (sound.context ? sound.context.currentTime : 0),
     greetingError: null,  // why the greeting of the module waiting to play could not be drawn
     audioPeak: 0,
     resume() {
@@ -61,18 +70,9 @@
   };
   window.nopalum = nopalum;
 
-  // --- the canvas: 640 x 480 backing store, scaled by CSS with its aspect kept ---
+  // --- the canvas: 640 x 480 backing store, filling the window by CSS (screen_fit.js) ---
 
-  function fitScreen() {
-    const ratio = window.devicePixelRatio || 1;
-    const width = window.innerWidth * ratio;
-    const height = window.innerHeight * ratio;
-    const factor = Math.floor(Math.min(width / screen.width, height / screen.height));
-    const scale = factor >= 1 ? factor : Math.min(width / screen.width, height / screen.height);
-    screen.style.width = `${(screen.width * scale) / ratio}px`;
-    screen.style.height = `${(screen.height * scale) / ratio}px`;
-    screen.classList.toggle('whole-factor', factor >= 1);
-  }
+  const fitScreen = () => screenFit.fitCanvas(screen);
   window.addEventListener('resize', fitScreen);
   fitScreen();
 
@@ -106,6 +106,9 @@
   // --- keys: a queue the module takes from ---
 
   const keys = [];
+  function pressEscape() {
+    keys.push(kVirtualKeys.Escape | kKeyDownBit, kVirtualKeys.Escape);
+  }
   function onKey(event) {
     if (nopalum.state !== 'playing') return;
     let code = kVirtualKeys[event.key];
@@ -117,6 +120,12 @@
   document.addEventListener('keydown', onKey);
   document.addEventListener('keyup', onKey);
 
+  const closeControl = NopaLumCloseControl.attach({
+    button: closeButton,
+    playing: () => nopalum.state === 'playing',
+    close: pressEscape,
+  });
+
   // --- the audio graph: a worklet, or a script processor where worklets are unavailable ---
 
   const sound = {
@@ -126,6 +135,7 @@
     posted: 0,    // frames sent to the graph
     consumed: 0,  // frames the graph has played (or dropped), as it last said
     open: false,
+    pausedRunning: false,  // suspended while the page is hidden, to be resumed when it shows
 
     // Called from the button's click, so that the browser lets the sound start.
     async start() {
@@ -163,6 +173,18 @@
       await resumed;
     },
 
+    // The page hidden (true) or shown again: the graph stops where it is and goes on from there.
+    pause(paused) {
+      if (!this.context) return;
+      if (paused && this.context.state === 'running') {
+        this.pausedRunning = true;
+        this.context.suspend();
+      } else if (!paused && this.pausedRunning) {
+        this.pausedRunning = false;
+        this.context.resume();
+      }
+    },
+
     heard(report) {
       this.consumed = report.consumed;
       nopalum.audioPeak = Math.max(nopalum.audioPeak, report.peak);
@@ -185,10 +207,15 @@
     },
   };
 
+  hiddenPause.onChange((paused) => sound.pause(paused));
+
   // --- the module's page ---
 
+  // Both ways of yielding to the browser come back only while the page shows.
   function nextAnimationFrame() {
     return new Promise((resolve) => requestAnimationFrame(() => resolve())).then(() => {
+      return hiddenPause.whenShown();
+    }).then(() => {
       if (!held) return undefined;
       return new Promise((resolve) => { releaseHold = resolve; });
     });
@@ -203,7 +230,7 @@
     return new Promise((resolve) => {
       yieldsWaiting.push(resolve);
       yieldChannel.port2.postMessage(null);
-    });
+    }).then(() => hiddenPause.whenShown());
   }
 
   let loadFailed = false;  // the box says why the card could not be loaded; it stays
@@ -217,6 +244,8 @@
 
   function ended() {
     screen.style.cursor = '';
+    showScreen.leave();
+    closeControl.hide();
     if (nopalum.state === 'error') return;
     nopalum.state = 'ended';
     againButton.hidden = false;
@@ -227,6 +256,7 @@
     show,
     nextAnimationFrame,
     yieldBriefly,
+    nowMs: () => hiddenPause.clockMs(),
     windowWidth: () => window.innerWidth,
     windowHeight: () => window.innerHeight,
     setCursorVisible(visible) { screen.style.cursor = visible ? '' : 'none'; },
@@ -388,6 +418,7 @@
   // Plays the card with the greeting TEXTS: the address becomes their link, so that the page
   // opened again (or "Play again") carries them too.
   async function playGreeting(texts) {
+    showScreen.enter();
     const started = sound.start();
     greeting = texts;
     history.replaceState(null, '', greetingLink.linkFor(location.href, greeting));
@@ -423,12 +454,14 @@
   });
 
   openButton.addEventListener('click', async () => {
+    showScreen.enter();
     openButton.disabled = true;
     await sound.start();
     await play();
   });
 
   againButton.addEventListener('click', async () => {
+    showScreen.enter();
     againButton.hidden = true;
     if (sound.context) sound.context.resume();
     nextModule = makeModule(greeting);

@@ -16,6 +16,7 @@ EM_ASYNC_JS(void, nl_page_wait_for_animation_frame, (), {
 EM_ASYNC_JS(void, nl_page_yield_briefly, (), {
   await Module.nlPage.yieldBriefly();
 });
+EM_JS(double, nl_page_now_ms, (), { return Module.nlPage.nowMs(); });
 EM_JS(int, nl_page_window_width, (), { return Module.nlPage.windowWidth(); });
 EM_JS(int, nl_page_window_height, (), { return Module.nlPage.windowHeight(); });
 EM_JS(void, nl_page_set_cursor_visible, (int visible), {
@@ -58,7 +59,7 @@ void BrowserPage::YieldBriefly() {
 }
 
 double BrowserPage::NowMs() {
-  return emscripten_get_now();
+  return nl_page_now_ms();
 }
 
 void BrowserPage::WindowSize(int& width, int& height) {

@@ -1,6 +1,6 @@
 // The page of a browser, reached through the module's `nlPage` object that the page's script
 // hands to the module when it makes it (programs/web/page.js): the canvas, the animation frames,
-// performance.now(), the keyboard queue, the audio graph and the page's boxes. The waits yield to
+// the show's clock, the keyboard queue, the audio graph and the page's boxes. The waits yield to
 // the browser through Asyncify. WebAssembly builds only.
 #pragma once
 

@@ -2,7 +2,7 @@
 // the keyboard, the audio graph and the page's own boxes. The browser's page (browser_page.h)
 // reaches the page's script; tests use a page of their own.
 //
-// Units: time in milliseconds (the page's high-resolution clock, any origin); pictures are RGBA,
+// Units: time in milliseconds (the show's clock, any origin); pictures are RGBA,
 // 4 bytes a pixel, rows packed; sound is interleaved stereo float at 44100 Hz, in sample frames.
 // Everything is called on the program's thread; the calls that yield let the browser run (and the
 // page call back into nothing of ours) before they return.
@@ -29,6 +29,8 @@ class Page {
   // Yields to the browser for one turn of its event loop, without a timer's wait: the browser runs
   // what it has waiting (keys, sound messages, an animation frame that is due) before it returns.
   virtual void YieldBriefly() = 0;
+  // The show's clock: the page's high-resolution clock, standing still while the page is hidden
+  // (the yields above come back only once it shows again).
   virtual double NowMs() = 0;
   virtual void WindowSize(int& width, int& height) = 0;
   virtual void SetCursorVisible(bool visible) = 0;

@@ -7,13 +7,16 @@
 // wait of the show either presents or polls, and Idle yields too.
 //
 // Time:
-// - Real: the page's high-resolution clock, in milliseconds since the host was made. The mixer is
-//   pulled here, on the program's thread, whenever the show presents, idles or polls a channel:
-//   as much as the page's audio graph wants to keep a short queue.
+// - Real: the page's clock (which stands still while the page is hidden), in milliseconds since
+//   the host was made. The mixer is pulled here, on the program's thread, whenever the show
+//   presents, idles or polls a channel: as much as the page's audio graph wants to keep a short
+//   queue.
 // - Virtual: the headless host's virtual time (virtual_time.h): a frame per animation frame, 735
 //   samples a frame, 1 ms for a poll without a frame, the mixer pulled in lockstep; what is mixed
 //   also goes to the page's audio graph when it plays. The frames and their times are those of
 //   nopalum-render, and so is the desktop size.
+// Either clock moves only while the show runs, so a hidden page, whose yields come back only once
+// it shows again, pauses the show where it is.
 //
 // Files: the card's files may still be on their way when the show opens one; the page holds the
 // show until it is in. The real clock does not count that wait: the show and its sound go on from

@@ -2,9 +2,12 @@
 // a free port), Debian's chromium started headless through puppeteer-core, the page's problems
 // (console errors, uncaught exceptions, failed or refused requests) collected per page, and the
 // checks the tests make of the page.
-import { spawn } from 'node:child_process';
-import { existsSync } from 'node:fs';
+import { execFileSync, spawn } from 'node:child_process';
+import { existsSync, mkdtempSync, readFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import { join } from 'node:path';
+
+const kFrameMs = 1000 / 60;
 
 export function skip(reason) {
   console.log(`SKIPPED: ${reason}`);
@@ -42,8 +45,10 @@ async function loadPuppeteer() {
   }
 }
 
-// Chromium on the served page. open(query, file) loads index.html (or FILE) with the query and
-// answers the page; problems lists what went wrong on the pages so far.
+// Chromium on the served page. open(query, {file, viewport, beforeLoad}) loads FILE (index.html
+// by default) with the query in a window of the viewport (puppeteer's: size, deviceScaleFactor,
+// isMobile, hasTouch; 1280 x 960 by default), after beforeLoad(page) (e.g. a script for every new
+// document), and answers the page; problems lists what went wrong on the pages so far.
 export async function openBrowser(chromium, served, extraArguments = []) {
   const puppeteer = await loadPuppeteer();
   const browser = await puppeteer.launch({
@@ -59,9 +64,10 @@ export async function openBrowser(chromium, served, extraArguments = []) {
     problems,
     browser,
     url: served.url,
-    async open(query, file = 'index.html') {
+    async open(query, { file = 'index.html', viewport = { width: 1280, height: 960 }, beforeLoad } = {}) {
       const page = await browser.newPage();
-      await page.setViewport({ width: 1280, height: 960 });
+      await page.setViewport(viewport);
+      if (beforeLoad) await beforeLoad(page);
       page.on('console', (message) => {
         if (message.type() === 'error') problems.push(`console: ${message.text()}`);
       });
@@ -91,11 +97,12 @@ export function check(condition, message) {
   if (!condition) throw new Error(message);
 }
 
-export async function openCard(page) {
+// Presses "Open the card" with the mouse, or with a finger when TAP is set.
+export async function openCard(page, { tap = false } = {}) {
   await page.waitForSelector('#open:not([disabled])', { visible: true, timeout: 60000 });
   const label = await page.$eval('#open', (button) => button.textContent.trim());
   check(label === 'Open the card', `the button says "${label}"`);
-  await page.click('#open');
+  await (tap ? page.tap('#open') : page.click('#open'));
 }
 
 // Compares the canvas with a PNG inside the page (the browser decodes it without colour
@@ -139,6 +146,33 @@ export async function compareCanvasWith(page, png) {
   }, png.toString('base64'));
 }
 
+
+// nopalum-render's frames of the same card up to the last held frame, in a scratch folder.
+export function renderFrames(options, lastFrame) {
+  const folder = mkdtempSync(join(tmpdir(), 'nopalum-web-frames-'));
+  const escapeMs = Math.ceil((lastFrame + 2) * kFrameMs);
+  execFileSync(options.render, ['--quiet', '--card', options.card, '--frames', folder,
+    '--escape-at-ms', String(escapeMs)], { stdio: ['ignore', 'ignore', 'inherit'] });
+  return folder;
+}
+
+export function framePng(folder, number) {
+  return readFileSync(join(folder, `${String(number).padStart(6, '0')}.png`));
+}
+
+export async function expectCanvasEquals(page, png, what) {
+  const result = await compareCanvasWith(page, png);
+  check(result.differing === 0, `${what}: the canvas differs from nopalum-render's frame ` +
+    `(${result.differing} pixels${result.size ? `, picture ${result.size}` : ''}` +
+    `${result.first ? `, first at ${JSON.stringify(result.first)}` : ''})`);
+}
+
+export async function waitForHeldFrame(page, number) {
+  await page.waitForFunction((n) => window.nopalum.frame === n || window.nopalum.state !== 'playing',
+    { timeout: 120000, polling: 50 }, number);
+  const { frame, state } = await page.evaluate(() => ({ ...window.nopalum }));
+  check(state === 'playing' && frame === number, `held at frame ${number}: state ${state}, frame ${frame}`);
+}
 
 // Runs the case of CASES named on the command line (CASE --page DIR ...) in chromium over the page
 // in --page, served by SERVE(options) ({ url, stop }; a static server over --page unless given).

@@ -3,18 +3,17 @@
 //   node page_test.mjs CASE --page DIR [--error-page DIR] [--render BIN --card DIR]
 // CASE is one of the cases below. Exit code 0: passed; 1: failed; 77: skipped, with the reason
 // printed (no chromium, no page built, no puppeteer-core installed).
-import { execFileSync } from 'node:child_process';
-import { cpSync, mkdtempSync, readFileSync, rmSync, truncateSync } from 'node:fs';
+import { cpSync, mkdtempSync, rmSync, truncateSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 
 import {
-  check, compareCanvasWith, openBrowser, openCard, runCase, serveFolder,
+  check, expectCanvasEquals, framePng, openBrowser, openCard, renderFrames, runCase, serveFolder,
+  waitForHeldFrame,
 } from './page_session.mjs';
 
 const kChromium = process.env.NL_CHROMIUM || '/usr/bin/chromium';
 const kHeldFrames = [100, 400, 1500];
-const kFrameMs = 1000 / 60;
 // The show's error box for a card whose first background is missing, as the desktop shows it.
 const kMissingBackgroundBox = { caption: 'Zenta Error', text: "Couldn't open JPEG-File!" };
 
@@ -24,19 +23,6 @@ const kBrokenCardData = [
   { name: 'missing', change: (file) => rmSync(file), says: 'card.data could not be downloaded' },
   { name: 'cut short', change: (file) => truncateSync(file, 1000), says: 'card.data was cut short' },
 ];
-
-// nopalum-render's frames of the same card up to the last held frame, in a scratch folder.
-function renderFrames(options, lastFrame) {
-  const folder = mkdtempSync(join(tmpdir(), 'nopalum-web-frames-'));
-  const escapeMs = Math.ceil((lastFrame + 2) * kFrameMs);
-  execFileSync(options.render, ['--quiet', '--card', options.card, '--frames', folder,
-    '--escape-at-ms', String(escapeMs)], { stdio: ['ignore', 'ignore', 'inherit'] });
-  return folder;
-}
-
-function framePng(folder, number) {
-  return readFileSync(join(folder, `${String(number).padStart(6, '0')}.png`));
-}
 
 // A scratch copy of the page in FOLDER, to be spoiled by a test.
 function copyPage(folder) {
@@ -51,20 +37,6 @@ async function readErrorBox(page) {
     caption: element.querySelector('.caption').textContent,
     text: element.querySelector('.text').textContent,
   }));
-}
-
-async function expectCanvasEquals(page, png, what) {
-  const result = await compareCanvasWith(page, png);
-  check(result.differing === 0, `${what}: the canvas differs from nopalum-render's frame ` +
-    `(${result.differing} pixels${result.size ? `, picture ${result.size}` : ''}` +
-    `${result.first ? `, first at ${JSON.stringify(result.first)}` : ''})`);
-}
-
-async function waitForHeldFrame(page, number) {
-  await page.waitForFunction((n) => window.nopalum.frame === n || window.nopalum.state !== 'playing',
-    { timeout: 120000, polling: 50 }, number);
-  const { frame, state } = await page.evaluate(() => ({ ...window.nopalum }));
-  check(state === 'playing' && frame === number, `held at frame ${number}: state ${state}, frame ${frame}`);
 }
 
 const cases = {

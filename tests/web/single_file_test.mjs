@@ -52,7 +52,8 @@ const cases = {
   async 'frames-equal-render'({ session, options }) {
     const frames = renderFrames(options, options.card, kHeldFrames[kHeldFrames.length - 1]);
     try {
-      const page = await session.open(`?virtual&hold=${kHeldFrames.join(',')}`, 'card.html');
+      const page = await session.open(`?virtual&hold=${kHeldFrames.join(',')}`,
+        { file: 'card.html' });
       await page.waitForFunction(() => document.getElementById('title-picture').complete &&
         document.getElementById('title-picture').naturalWidth > 0, { timeout: 60000 });
       const title = await page.evaluate(() => ({
@@ -78,7 +79,7 @@ const cases = {
   // The sound reaches the audio worklet (loaded from the file's own text), not the fallback.
   async 'sound-through-the-worklet'({ session }) {
     const warnings = [];
-    const page = await session.open('', 'card.html');
+    const page = await session.open('', { file: 'card.html' });
     page.on('console', (message) => warnings.push(message.text()));
     await openCard(page);
     await page.waitForFunction(() => window.nopalum.audioPeak > 0, { timeout: 30000, polling: 100 })
@@ -99,7 +100,7 @@ const cases = {
     const frames = renderFrames(options, card);
     try {
       const last = readdirSync(frames).sort().pop();
-      const page = await session.open('?virtual', 'greeted.html');
+      const page = await session.open('?virtual', { file: 'greeted.html' });
       await openCard(page);
       await page.waitForFunction(() => window.nopalum.state !== 'playing',
         { timeout: kWholeShowTimeoutMs, polling: 500 });

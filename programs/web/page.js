@@ -213,12 +213,12 @@
 
   // Both ways of yielding to the browser come back only while the page shows.
   function nextAnimationFrame() {
-    return new Promise((resolve) => requestAnimationFrame(() => resolve())).then(() => {
-      return hiddenPause.whenShown();
-    }).then(() => {
-      if (!held) return undefined;
-      return new Promise((resolve) => { releaseHold = resolve; });
-    });
+    return new Promise((resolve) => requestAnimationFrame(() => resolve()))
+        .then(() => hiddenPause.whenShown())
+        .then(() => {
+          if (!held) return undefined;
+          return new Promise((resolve) => { releaseHold = resolve; });
+        });
   }
 
   // A turn of the browser's event loop without a timer (nested timeouts wait at least 4 ms): a

@@ -58,6 +58,7 @@
   const nopalum = {
     state: 'title',
     frame: 0,
+    titleShown: false,
     clockMs: () => hiddenPause.clockMs(),  // the show's clock, standing still while hidden
     soundTime: () => (sound.context ? sound.context.currentTime : 0),
     greetingError: null,  // why the greeting of the module waiting to play could not be drawn
@@ -398,7 +399,11 @@
     await card.listed.catch(() => {});
     await card.waitFor(kTitlePicture);
     const bytes = card.bytesOf(kTitlePicture);
-    if (bytes) titlePicture.src = URL.createObjectURL(new Blob([bytes], {type: 'image/jpeg'}));
+    if (bytes) {
+      titlePicture.src = URL.createObjectURL(new Blob([bytes], {type: 'image/jpeg'}));
+      await titlePicture.decode().catch(() => {});
+    }
+    nopalum.titleShown = true;  // the title's layout stays as it is from here on
   }
 
   async function play() {

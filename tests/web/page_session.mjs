@@ -97,9 +97,11 @@ export function check(condition, message) {
   if (!condition) throw new Error(message);
 }
 
-// Presses "Open the card" with the mouse, or with a finger when TAP is set.
+// Presses "Open the card" with the mouse, or with a finger when TAP is set, once the title has its
+// picture: the button moves down when the picture comes.
 export async function openCard(page, { tap = false } = {}) {
   await page.waitForSelector('#open:not([disabled])', { visible: true, timeout: 60000 });
+  await page.waitForFunction(() => window.nopalum.titleShown, { timeout: 60000 });
   const label = await page.$eval('#open', (button) => button.textContent.trim());
   check(label === 'Open the card', `the button says "${label}"`);
   await (tap ? page.tap('#open') : page.click('#open'));

@@ -43,12 +43,14 @@ async function closeShown(page) {
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
-// The page's visibility as a tab switch or a locked phone sets it.
+// The page's visibility as a tab switch or a locked phone sets it; answers the page's clock and the
+// show's right after.
 async function setVisibility(page, state) {
-  await page.evaluate((visibility) => {
+  return page.evaluate((visibility) => {
     Object.defineProperty(document, 'visibilityState', { value: visibility, configurable: true });
     Object.defineProperty(document, 'hidden', { value: visibility === 'hidden', configurable: true });
     document.dispatchEvent(new Event('visibilitychange'));
+    return { now: performance.now(), clockMs: window.nopalum.clockMs() };
   }, state);
 }
 
@@ -172,15 +174,19 @@ const cases = {
     check(later.soundTime === hidden.soundTime, `hidden: the sound's clock went on, ` +
       `${hidden.soundTime} to ${later.soundTime} s`);
 
-    await setVisibility(page, 'visible');
+    const shownAt = await setVisibility(page, 'visible');
+    check(Math.abs(shownAt.clockMs - later.clockMs) < 1, `shown again: the show's clock jumped ` +
+      `from ${later.clockMs} to ${shownAt.clockMs} ms`);
     await page.waitForFunction((frame) => window.nopalum.frame > frame + 30,
       { timeout: 10000, polling: 20 }, later.frame);
-    const shown = await showState(page);
+    const shown = await page.evaluate(() => ({ now: performance.now(), state: window.nopalum.state,
+      clockMs: window.nopalum.clockMs(), soundTime: window.nopalum.soundTime() }));
     check(shown.state === 'playing', `shown again: the show is ${shown.state}`);
     check(shown.soundTime > later.soundTime, 'shown again: the sound stands still');
-    // 30 frames at 60 Hz are 0.5 s: the show's clock goes on from where it stopped, not 1.8 s on.
-    const ran = shown.clockMs - later.clockMs;
-    check(ran < 1000, `shown again: the show's clock moved ${ran} ms in 30 frames`);
+    // From there the show's clock runs with the page's.
+    const ran = shown.clockMs - shownAt.clockMs;
+    const real = shown.now - shownAt.now;
+    check(Math.abs(ran - real) < 1, `shown again: the show's clock moved ${ran} ms in ${real} ms`);
     check(session.problems.length === 0, `console errors:\n  ${session.problems.join('\n  ')}`);
   },
 

@@ -98,13 +98,14 @@ export function check(condition, message) {
 }
 
 // Presses "Open the card" with the mouse, or with a finger when TAP is set, once the title has its
-// picture: the button moves down when the picture comes.
+// picture (the button moves down when the picture comes); returns once the show has started.
 export async function openCard(page, { tap = false } = {}) {
   await page.waitForSelector('#open:not([disabled])', { visible: true, timeout: 60000 });
   await page.waitForFunction(() => window.nopalum.titleShown, { timeout: 60000 });
   const label = await page.$eval('#open', (button) => button.textContent.trim());
   check(label === 'Open the card', `the button says "${label}"`);
   await (tap ? page.tap('#open') : page.click('#open'));
+  await page.waitForFunction(() => window.nopalum.state !== 'title', { timeout: 60000 });
 }
 
 // Compares the canvas with a PNG inside the page (the browser decodes it without colour

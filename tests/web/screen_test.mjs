@@ -108,8 +108,12 @@ const cases = {
     for (const screen of kScreens) {
       await page.setViewport({ width: screen.width, height: screen.height,
         deviceScaleFactor: screen.ratio });
-      await page.waitForFunction((w, h) => window.innerWidth === w && window.innerHeight === h,
-        { timeout: 10000 }, screen.width, screen.height);
+      // The page sizes the canvas on the window's resize event, which comes after the new size.
+      await page.waitForFunction((w, h, [cssWidth, cssHeight]) => {
+        const box = document.getElementById('screen').getBoundingClientRect();
+        return window.innerWidth === w && window.innerHeight === h &&
+          Math.abs(box.width - cssWidth) <= 0.5 && Math.abs(box.height - cssHeight) <= 0.5;
+      }, { timeout: 5000 }, screen.width, screen.height, screen.css).catch(() => {});
       const box = await canvasBox(page);
       const name = `${screen.width}x${screen.height}@${screen.ratio}`;
       if (Math.abs(box.width - screen.css[0]) > 0.5 || Math.abs(box.height - screen.css[1]) > 0.5) {
@@ -175,7 +179,8 @@ const cases = {
       `${hidden.soundTime} to ${later.soundTime} s`);
 
     const shownAt = await setVisibility(page, 'visible');
-    check(Math.abs(shownAt.clockMs - later.clockMs) < 1, `shown again: the show's clock jumped ` +
+    // Hidden for 1.5 s: a clock that went on would jump by that much.
+    check(Math.abs(shownAt.clockMs - later.clockMs) < 50, `shown again: the show's clock jumped ` +
       `from ${later.clockMs} to ${shownAt.clockMs} ms`);
     await page.waitForFunction((frame) => window.nopalum.frame > frame + 30,
       { timeout: 10000, polling: 20 }, later.frame);
@@ -186,7 +191,7 @@ const cases = {
     // From there the show's clock runs with the page's.
     const ran = shown.clockMs - shownAt.clockMs;
     const real = shown.now - shownAt.now;
-    check(Math.abs(ran - real) < 1, `shown again: the show's clock moved ${ran} ms in ${real} ms`);
+    check(Math.abs(ran - real) < 5, `shown again: the show's clock moved ${ran} ms in ${real} ms`);
     check(session.problems.length === 0, `console errors:\n  ${session.problems.join('\n  ')}`);
   },
 

@@ -40,4 +40,6 @@ add_subdirectory(programs/greeting)
 # the text libraries are, it is smaller and renders faster.
 target_compile_options(nl_greeting PRIVATE -fno-exceptions -Os)
 add_subdirectory(programs/card_pack)
+# The captions' files and timer, for the page's captions.
+add_subdirectory(programs/captions)
 add_subdirectory(programs/web)

@@ -8,7 +8,8 @@ namespace {
 
 std::FILE* traceOut = nullptr;
 
-// Control characters are escaped; every other byte of the UTF-8 text is written as it is.
+}  // namespace
+
 void AppendJsonString(std::string& out, std::string_view text) {
   out += '"';
   for (unsigned char c : text) {
@@ -46,8 +47,6 @@ void AppendJsonString(std::string& out, std::string_view text) {
   }
   out += '"';
 }
-
-}  // namespace
 
 bool TraceOn() {
   return traceOut != nullptr;

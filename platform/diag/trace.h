@@ -21,6 +21,10 @@ namespace nl::diag {
 bool TraceOn();
 void TraceTo(std::FILE* out);  // null switches the trace off; the caller owns the file
 
+// `text` as a JSON string, quotes included, after `out`: control characters escaped, every other
+// byte of the UTF-8 as it is.
+void AppendJsonString(std::string& out, std::string_view text);
+
 class TraceLine {
  public:
   explicit TraceLine(std::string_view event);

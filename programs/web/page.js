@@ -2,6 +2,8 @@
 // into each module as they arrive: card_download.js), the module's page (canvas, animation
 // frames, keys, the audio graph, the show's boxes) and what it shows to tests as window.nopalum.
 //
+// The card's captions (captions.js) show over the canvas while each clip plays.
+//
 // A greeting in the address's fragment (greeting_link.js) is drawn into each module's card before
 // its show starts (greeting.js), and the title says who the card is for; "Make your own card" (or
 // ?make) opens the form (greeting_form.js), which plays the card with its texts.
@@ -70,6 +72,8 @@
     },
   };
   window.nopalum = nopalum;
+  const captions = window.NopaLumCaptions ?
+      window.NopaLumCaptions.attach({screen, report: nopalum}) : null;
 
   // --- the canvas: 640 x 480 backing store, filling the window by CSS (screen_fit.js) ---
 
@@ -247,6 +251,7 @@
     screen.style.cursor = '';
     showScreen.leave();
     closeControl.hide();
+    if (captions) captions.stop();
     if (nopalum.state === 'error') return;
     nopalum.state = 'ended';
     againButton.hidden = false;
@@ -272,6 +277,9 @@
     waitForFile: (path) => card.waitFor(path),
     showMessageBox,
     ended,
+    caption(clip) {
+      if (captions) captions.show(clip);
+    },
   };
 
   // --- loading: the module and the card, fetched once ---
@@ -417,6 +425,7 @@
     nopalum.frame = 0;
     nopalum.state = 'playing';
     keys.length = 0;
+    if (captions) captions.start(module);
     module.callMain(virtualTime ? ['--virtual'] : []);
   }
 

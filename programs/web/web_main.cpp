@@ -1,7 +1,8 @@
 // nopalum_web: the card in a browser page. The page's script starts it ("--virtual" for the
 // headless host's virtual time) once the card's files are in /card and the person has opened it;
 // it plays the show there on the web host and ends as nopalum-render does: Escape one second after
-// the closing song has finished, unless the person pressed it first.
+// the closing song has finished, unless the person pressed it first. The page hears of the clip
+// of each frame for its captions (page_captions.h).
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include "platform/host/web/browser_page.h"
 #include "platform/host/web/web_host.h"
 #include "programs/common/play_card.h"
+#include "programs/web/page_captions.h"
 
 namespace {
 
@@ -36,5 +38,7 @@ int main(int argc, char** argv) {
   static nl::host::BrowserPage page;
   static nl::host::WebHost host(page, TimeAsked(argc, argv));
   static nl::programs::CardPlay play(host, nl::programs::ShowEnd::AfterTheClosingSong);
+  static nl::web::PageCaptions captions;
+  play.Follow(captions);
   return play.Play(card, "nopalum");
 }

@@ -30,9 +30,10 @@ void PageCaptions::FrameComing() {
   Tell();
 }
 
-void PageCaptions::Waiting() {
+void PageCaptions::Waiting(std::uint32_t ms) {
   timer_.FrameComing();
   Tell();
+  timer_.Waited(ms);
 }
 
 void PageCaptions::Tell() {

@@ -17,7 +17,7 @@ class PageCaptions final : public nl::programs::ShowFollower {
   void StreamPlayed(DWORD handle, bool played) override;
   void FrameComing() override;
   void FramePresented(std::uint32_t ms) override;
-  void Waiting() override;
+  void Waiting(std::uint32_t ms) override;
 
  private:
   // Tells the page the clip that sounds now when it is not the one it was told last.

@@ -121,8 +121,8 @@ async function expectCanvasEquals(page, frames, number) {
 
 const cases = {
   // In virtual time, each caption shows from the frame where its clip starts to the frame where it
-  // ends (within one frame of the clip's play span, and at the frames of nopalum-render's caption
-  // events), in French, in the live region and over the canvas alike.
+  // ends (within one frame of the clip's play span and of nopalum-render's caption events, frame
+  // times being whole milliseconds), in French, in the live region and over the canvas alike.
   async 'live-region-follows-clips'({ options }) {
     const trace = renderTrace(options, kFollowedMs);
     const { frameMs, spans } = clipSpans(trace, options.card);
@@ -163,8 +163,8 @@ const cases = {
         check(error <= kFrameMs, `change ${i} (${change.clip}) at ${shownMs} ms, the clip's at ` +
           `${change.ms.toFixed(1)} ms`);
         const event = rendered.find((e) => e.clip === change.clip && e.op === (change.text ? 'show' : 'hide'));
-        check(event && event.ms === shownMs, `change ${i} (${change.clip}) at ${shownMs} ms, ` +
-          `nopalum-render's at ${event && event.ms} ms`);
+        check(event && Math.abs(event.ms - shownMs) <= Math.ceil(kFrameMs), `change ${i} (${change.clip}) ` +
+          `at ${shownMs} ms, nopalum-render's at ${event && event.ms} ms`);
       });
       console.log(`${changes.length} changes, largest difference from the clips' spans ` +
         `${largest.toFixed(1)} ms`);

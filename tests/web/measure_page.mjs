@@ -1,18 +1,23 @@
 // Measures the card's page in Debian's chromium (headless) and prints the figures
 // (page_figures.mjs): the size of the download, the time from the button to the first frame, the
 // pacing of the frames and the processor time the page takes.
-//   node measure_page.mjs [--page build/web]
+// With --lang TAG the browser's language is TAG, which chooses the captions the page starts with
+// (none when the card has no captions in that language).
+//   node measure_page.mjs [--page build/web] [--lang TAG]
 import { downloadSize, kPacedFrames, kSkippedFrames, measurePlayback } from './page_figures.mjs';
 
 async function main() {
   const argv = process.argv.slice(2);
-  const folder = argv[0] === '--page' ? argv[1] : 'build/web';
+  const option = (name) => (argv.includes(name) ? argv[argv.indexOf(name) + 1] : undefined);
+  const folder = option('--page') ?? 'build/web';
+  const language = option('--lang');
   const size = downloadSize(folder);
   console.log(`Download (${folder}), raw and gzip level 6:`);
   for (const row of size.rows) console.log(`  ${row.name.padEnd(20)} ${row.raw.toString().padStart(10)} ${row.gzip.toString().padStart(10)}`);
   console.log(`  ${'total'.padEnd(20)} ${size.total.raw.toString().padStart(10)} ${size.total.gzip.toString().padStart(10)}`);
 
-  const figures = await measurePlayback(folder);
+  const figures = await measurePlayback(folder,
+    language ? [`--lang=${language}`, `--accept-lang=${language}`] : []);
   const percent = (share) => `${(100 * share).toFixed(1)} % of one core`;
   console.log(`Button to first frame: ${figures.firstFrameMs.toFixed(0)} ms`);
   console.log(`Pacing over ${kPacedFrames} frames (after the first ${kSkippedFrames}): ` +

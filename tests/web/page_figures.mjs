@@ -81,8 +81,9 @@ function recordFrameTimes() {
     { capture: true });
 }
 
-export async function measurePlayback(folder) {
-  const session = await openBrowser(kChromium, await serveFolder(folder));
+// BROWSER_ARGUMENTS: more of chromium's flags, such as the browser's language.
+export async function measurePlayback(folder, browserArguments = []) {
+  const session = await openBrowser(kChromium, await serveFolder(folder), browserArguments);
   try {
     const page = await session.open('');
     await page.waitForSelector('#open:not([disabled])', { visible: true, timeout: 60000 });

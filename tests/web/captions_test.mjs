@@ -18,6 +18,8 @@ const kChromium = process.env.NL_CHROMIUM || '/usr/bin/chromium';
 const kFrenchBrowser = ['--lang=fr-FR', '--accept-lang=fr-FR,fr'];
 const kFrameMs = 1000 / 60;
 const kFollowedMs = 21000;  // the first four clips
+// Past the start of the closing song (56.9 s) and before its end: the whole card's captions.
+const kSongStartsBeforeMs = 58000;
 // Held frames: during the first clip, during the second.
 const kDuringFirstClip = 520;
 const kDuringSecondClip = 700;
@@ -168,6 +170,52 @@ const cases = {
       });
       console.log(`${changes.length} changes, largest difference from the clips' spans ` +
         `${largest.toFixed(1)} ms`);
+    } finally {
+      await session.close();
+    }
+  },
+
+  // Over the whole card, up to the closing song, the live region changes as nopalum-render's
+  // trace says the captions do (its own test holds those to the clips' spans), each within one
+  // frame: also where the show waits without presenting frames, as around the gulp and before the
+  // song. A hide and a show at the same moment are one change of text.
+  async 'whole-card-follows-render'({ options }) {
+    const untilMs = kSongStartsBeforeMs;
+    const trace = renderTrace(options, untilMs);
+    const frameMs = new Map(trace.filter((e) => e.event === 'frame').map((e) => [e.n, e.ms]));
+    const lines = frenchLines(options.card);
+    const wanted = [];
+    for (const event of trace.filter((e) => e.event === 'caption' && e.ms < untilMs)) {
+      const text = event.op === 'show' ? lines.get(event.clip) : '';
+      const last = wanted[wanted.length - 1];
+      if (last && last.ms === event.ms) last.text = text;
+      else wanted.push({ ms: event.ms, text, clip: event.clip });
+    }
+    check(wanted.some((change) => change.clip === 'happybday.mp3'),
+      `the trace up to ${untilMs} ms reaches the closing song`);
+    const session = await frenchSession(options);
+    try {
+      const page = await session.open('?virtual');
+      await recordCaptions(page);
+      await openCard(page);
+      const lastFrame = Math.max(...frameMs.keys());
+      await page.waitForFunction((n) => window.nopalum.frame >= n, { timeout: 240000, polling: 100 },
+        lastFrame);
+      const changes = (await page.evaluate(() => window.captionChanges))
+        .filter((change) => frameMs.has(change.frame) && frameMs.get(change.frame) <= untilMs);
+      check(changes.length === wanted.length, `the live region changed ${changes.length} times, ` +
+        `nopalum-render's captions ${wanted.length}: ${JSON.stringify(changes)}`);
+      let largest = 0;
+      wanted.forEach((change, i) => {
+        const shownMs = frameMs.get(changes[i].frame);
+        largest = Math.max(largest, Math.abs(shownMs - change.ms));
+        check(changes[i].text === change.text, `change ${i} (${change.clip}): "${changes[i].text}", ` +
+          `not "${change.text}"`);
+        check(Math.abs(shownMs - change.ms) <= Math.ceil(kFrameMs), `change ${i} (${change.clip}) ` +
+          `at ${shownMs} ms, nopalum-render's at ${change.ms} ms`);
+      });
+      console.log(`${changes.length} changes over the whole card, largest difference from ` +
+        `nopalum-render's ${largest} ms`);
     } finally {
       await session.close();
     }

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <iterator>
 #include <map>
 #include <string>
 #include <variant>
@@ -253,19 +254,18 @@ TEST(BurntCaptions, ChangeOnlyTheBandOfTheFramesWhileTheyShow) {
   const captions::CaptionLanguage* french = card.Language("fr");
   ASSERT_NE(french, nullptr);
 
-  // The trace's caption events, each written after the frame it starts at: the clip shown from
-  // that frame's time on ("" for none).
+  // The trace's caption events, each written once the timer has seen its clip start or end, after
+  // a frame or at a wait of the show: the clip shown in the frames after that moment ("" for none).
   std::map<std::int64_t, std::string> changes;
   for (const TraceEvent& event : run.trace) {
     if (event.name == "caption") {
       changes[event.Int("ms")] = event.Str("op") == "show" ? event.Str("clip") : "";
     }
   }
-  std::string shown;
   int framesWithCaption = 0;
   for (const TraceEvent& event : EventsNamed(run.trace, "frame")) {
-    if (auto change = changes.find(event.Int("ms")); change != changes.end())
-      shown = change->second;
+    const auto after = changes.lower_bound(event.Int("ms"));
+    const std::string shown = after == changes.begin() ? "" : std::prev(after)->second;
     const std::string_view text = french->Of(shown);
     const std::int64_t number = event.Int("n");
     if (number % 5 != 0 && text.empty()) continue;  // a sample of the frames without a caption

@@ -142,6 +142,22 @@ class SurfacePresenterTest : public ::testing::Test {
     const auto* row = static_cast<const std::uint8_t*>(surface->pixels) + y * surface->pitch;
     return reinterpret_cast<const std::uint32_t*>(row)[x] & 0xFFFFFFu;
   }
+  // The window's pixels, row after row, as they are now.
+  std::vector<std::uint32_t> WindowPixels(int width, int height) const {
+    std::vector<std::uint32_t> pixels;
+    for (int y = 0; y < height; ++y) {
+      for (int x = 0; x < width; ++x) pixels.push_back(At(x, y));
+    }
+    return pixels;
+  }
+  // How many of the window's pixels differ from `before` (WindowPixels of the same size).
+  int DifferingFrom(const std::vector<std::uint32_t>& before, int width, int height) const {
+    int differing = 0;
+    for (int y = 0; y < height; ++y) {
+      for (int x = 0; x < width; ++x) differing += At(x, y) != before[y * width + x];
+    }
+    return differing;
+  }
 
   // In a 1280 x 1024 window, the pixels that differ from `picture` at 2x between 32 rows of black
   // bars above and below (the first five are reported).
@@ -198,16 +214,9 @@ TEST_F(SurfacePresenterTest, ChangedRowsAloneAtASmoothFitEqualTheWholePicture) {
     for (int x = 0; x < 640; ++x) picture[y * 650 + x] = 0x00FF8000u ^ static_cast<unsigned>(x);
   }
   ASSERT_TRUE(presenter->ShowRows(picture.data(), 640, 480, 650 * 4, 200, 240));
-  std::vector<std::uint32_t> rowsAlone;
-  for (int y = 0; y < 768; ++y) {
-    for (int x = 0; x < 1366; ++x) rowsAlone.push_back(At(x, y));
-  }
+  const std::vector<std::uint32_t> rowsAlone = WindowPixels(1366, 768);
   ASSERT_TRUE(presenter->Show(picture.data(), 640, 480, 650 * 4, true));
-  int differing = 0;
-  for (int y = 0; y < 768; ++y) {
-    for (int x = 0; x < 1366; ++x) differing += At(x, y) != rowsAlone[y * 1366 + x];
-  }
-  EXPECT_EQ(differing, 0);
+  EXPECT_EQ(DifferingFrom(rowsAlone, 1366, 768), 0);
 }
 
 // A band of half-transparent black across the lower part of the scaled picture, made for each
@@ -287,16 +296,9 @@ TEST_F(SurfacePresenterTest, OverlayOverChangedRowsAtASmoothFitEqualsTheWholePic
     for (int x = 0; x < 640; ++x) picture[y * 650 + x] = 0x00FF8000u ^ static_cast<unsigned>(x);
   }
   ASSERT_TRUE(presenter->ShowRows(picture.data(), 640, 480, 650 * 4, 350, 360));
-  std::vector<std::uint32_t> rowsAlone;
-  for (int y = 0; y < 768; ++y) {
-    for (int x = 0; x < 1366; ++x) rowsAlone.push_back(At(x, y));
-  }
+  const std::vector<std::uint32_t> rowsAlone = WindowPixels(1366, 768);
   ASSERT_TRUE(presenter->Show(picture.data(), 640, 480, 650 * 4, true));
-  int differing = 0;
-  for (int y = 0; y < 768; ++y) {
-    for (int x = 0; x < 1366; ++x) differing += At(x, y) != rowsAlone[y * 1366 + x];
-  }
-  EXPECT_EQ(differing, 0);
+  EXPECT_EQ(DifferingFrom(rowsAlone, 1366, 768), 0);
 }
 
 TEST_F(SurfacePresenterTest, SmallerWindowScalesDownInsideItsBars) {

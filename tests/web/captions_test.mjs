@@ -93,6 +93,16 @@ async function recordCaptions(page) {
   });
 }
 
+// Opens the card's page in virtual time, recording the live region's changes, and plays it up to
+// frame LASTFRAME.
+async function playRecordingCaptions(session, lastFrame, timeout) {
+  const page = await session.open('?virtual');
+  await recordCaptions(page);
+  await openCard(page);
+  await page.waitForFunction((n) => window.nopalum.frame >= n, { timeout, polling: 100 }, lastFrame);
+  return page;
+}
+
 async function captionState(page) {
   return page.evaluate(() => {
     const button = document.getElementById('captions-button');
@@ -132,12 +142,8 @@ const cases = {
     const rendered = trace.filter((event) => event.event === 'caption');
     const session = await frenchSession(options);
     try {
-      const page = await session.open('?virtual');
-      await recordCaptions(page);
-      await openCard(page);
       const lastFrame = Math.max(...frameMs.keys());
-      await page.waitForFunction((n) => window.nopalum.frame >= n, { timeout: 120000, polling: 100 },
-        lastFrame - 1);
+      const page = await playRecordingCaptions(session, lastFrame - 1, 120000);
       const state = await captionState(page);
       check(state.language === 'fr' && state.pressed === 'true',
         `a French browser's captions: ${JSON.stringify(state)}`);
@@ -195,12 +201,8 @@ const cases = {
       `the trace up to ${untilMs} ms reaches the closing song`);
     const session = await frenchSession(options);
     try {
-      const page = await session.open('?virtual');
-      await recordCaptions(page);
-      await openCard(page);
       const lastFrame = Math.max(...frameMs.keys());
-      await page.waitForFunction((n) => window.nopalum.frame >= n, { timeout: 240000, polling: 100 },
-        lastFrame);
+      const page = await playRecordingCaptions(session, lastFrame, 240000);
       const changes = (await page.evaluate(() => window.captionChanges))
         .filter((change) => frameMs.has(change.frame) && frameMs.get(change.frame) <= untilMs);
       check(changes.length === wanted.length, `the live region changed ${changes.length} times, ` +

@@ -10,7 +10,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
 
-import { check, compareCanvasWith, openCard, runCase } from './page_session.mjs';
+import { check, expectCanvasEquals, framePng, openCard, runCase } from './page_session.mjs';
 
 const kChromium = process.env.NL_CHROMIUM || '/usr/bin/chromium';
 const kHeldFrames = [100, 400, 1500];
@@ -32,17 +32,6 @@ function renderFrames(options, card, last = null) {
   if (last !== null) words.push('--escape-at-ms', String(Math.ceil((last + 2) * kFrameMs)));
   execFileSync(options.render, words, { stdio: ['ignore', 'ignore', 'inherit'] });
   return folder;
-}
-
-function framePng(folder, number) {
-  return readFileSync(join(folder, `${String(number).padStart(6, '0')}.png`));
-}
-
-async function expectCanvasEquals(page, png, what) {
-  const result = await compareCanvasWith(page, png);
-  check(result.differing === 0, `${what}: the canvas differs from nopalum-render's frame ` +
-    `(${result.differing} pixels${result.size ? `, picture ${result.size}` : ''}` +
-    `${result.first ? `, first at ${JSON.stringify(result.first)}` : ''})`);
 }
 
 const cases = {

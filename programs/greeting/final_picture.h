@@ -14,9 +14,9 @@ namespace nl::greeting {
 
 inline constexpr std::string_view kFinalPicture = "Artworks/bonanniv.jpg";
 
-// Quality 90, Huffman tables made for the picture, no chroma subsampling (jpeg_writer.h): what
+// Quality 85, Huffman tables made for the picture, no chroma subsampling (jpeg_writer.h): what
 // the card's other backgrounds are saved with (tools/card).
-inline constexpr media::JpegSettings kFinalPictureJpeg = {90, true};
+inline constexpr media::JpegSettings kFinalPictureJpeg = {85, true};
 
 // `picture`: 640 x 480 XRGB8888 pixels, as RenderGreeting writes them.
 std::vector<std::uint8_t> EncodeFinalPicture(std::span<const std::uint32_t> picture);

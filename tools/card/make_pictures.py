@@ -17,7 +17,11 @@ import figure
 import scenes
 from canvas import check_keyed
 
-JPEG_QUALITY = 90
+# Quality 85 without chroma subsampling: the flat colours and dark outlines of the drawings keep
+# their edges (41 dB from the drawing); the show's greeting writes its picture the same way.
+JPEG_QUALITY = 85
+# A PNG of at most this many colours is written with a palette: the same pixels in a third less.
+PALETTE_COLOURS = 256
 # The picture the greeting is drawn on, and the look of the card's last picture that it makes.
 GREETING_BACKGROUND = "Greeting/background.jpg"
 GREETED_LOOK = "birthday"
@@ -35,10 +39,30 @@ def decoded_jpeg(image):
     return Image.open(data).convert("RGB")
 
 
+def paletted(image):
+    """The RGB `image` with a palette of exactly its colours, or None when it has more than a
+    palette holds. Each colour keeps its value: no quantizing, no dithering."""
+    counted = image.getcolors(PALETTE_COLOURS)
+    if counted is None:
+        return None
+    colours = sorted(colour for _count, colour in counted)
+    index = {colour: i for i, colour in enumerate(colours)}
+    indexed = Image.frombytes("P", image.size, bytes(index[pixel] for pixel in image.getdata()))
+    indexed.putpalette([value for colour in colours for value in colour])
+    return indexed
+
+
 def save_png(image, path, keyed):
     if keyed:
         check_keyed(image, os.path.basename(path))
-    image.save(path, "PNG", optimize=True)
+    indexed = paletted(image) if image.mode == "RGB" else None
+    if indexed is None:
+        image.save(path, "PNG", optimize=True)
+        return
+    assert indexed.convert("RGB").tobytes() == image.tobytes(), path
+    # A few colours pack into 4 bits a pixel (the palette trimmed to them).
+    bits = {"bits": 4} if len(indexed.getcolors()) <= 16 else {}
+    indexed.save(path, "PNG", optimize=True, **bits)
 
 
 def _pose(row):

@@ -2,7 +2,7 @@
 
 tl is the visitor, rk the one who lives in the fridge, bebetes the little lights of the freezer.
 Each clip is synthesised, shaped with sox (pitch, echo, chorus), trimmed of the silence at both
-ends, normalised and encoded with lame.
+ends, normalised and encoded with lame (mp3.py).
 """
 
 import os
@@ -11,6 +11,7 @@ import sys
 import tempfile
 
 import description
+import mp3
 
 # espeak-ng voice, pitch (0-99), speed (words per minute), then sox effects.
 SPEAKERS = {
@@ -61,8 +62,9 @@ CHANNELS, RATE = description.clip_form("voice")
 # Silence below 0.3 % of full scale at either end is cut; 40 ms of it is kept as a soft edge.
 TRIM = ["silence", "1", "0.01", "0.3%", "reverse", "silence", "1", "0.01", "0.3%", "reverse",
         "pad", "0.04", "0.04"]
-LAME = ["lame", "--quiet", "-m", "m" if CHANNELS == 1 else "j", "-b", "64", "--resample",
-        f"{RATE / 1000:g}"]
+# lame's variable bitrate, level 0 (best) to 9: at 6 the voices take about 43 kbps and keep their
+# whole band, up to 11 kHz (at 9 lame would cut it at 7 kHz).
+VOICE_QUALITY = 6
 
 
 def run(cmd):
@@ -92,7 +94,7 @@ def make_clip(path, work, speakers, text, settings=None):
         run(["sox", "-R", "-m"] + parts + [mixed])
     final = os.path.join(work, "final.wav")
     run(["sox", "-R", mixed, final] + TRIM + ["norm", "-1"])
-    run(LAME + [final, path])
+    mp3.encode(final, path, VOICE_QUALITY)
 
 
 def main(card_dir):

@@ -1,8 +1,10 @@
 // The default card's sounds, through our audio library as the card checker plays them: every
 // clip opens, plays to its end and is trimmed of silence at both ends; the module loads, loops
-// without a gap and plays under the voices. A second player, openmpt123, checks the module our XM
-// writer made.
+// without a gap and plays under the voices. Each clip, opened by the MP3 decoder itself, is in the
+// form the description gives its kind and says where its sound starts and ends. A second player,
+// openmpt123, checks the module our XM writer made.
 #include <gtest/gtest.h>
+#include <mpg123.h>
 
 #include <algorithm>
 #include <cmath>
@@ -64,6 +66,62 @@ std::vector<Clip> AllClips() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Card, EachCardClip, testing::ValuesIn(AllClips()), CaseName{});
+
+// What the decoder reads of a clip: its form, and its length in samples per channel with the
+// encoder's delay and padding left out (gapless) or played as silence.
+struct DecodedClip {
+  bool opened = false;
+  long rate = 0;
+  int channels = 0;
+  off_t gaplessLength = 0, paddedLength = 0;
+};
+
+off_t LengthOf(mpg123_handle* decoder, const std::string& path, bool gapless) {
+  mpg123_param(decoder, gapless ? MPG123_ADD_FLAGS : MPG123_REMOVE_FLAGS, MPG123_GAPLESS, 0.0);
+  if (mpg123_open(decoder, path.c_str()) != MPG123_OK) return -1;
+  mpg123_scan(decoder);
+  const off_t length = mpg123_length(decoder);
+  mpg123_close(decoder);
+  return length;
+}
+
+DecodedClip Decode(const std::string& path) {
+  DecodedClip clip;
+  mpg123_init();
+  mpg123_handle* decoder = mpg123_new(nullptr, nullptr);
+  if (!decoder) return clip;
+  mpg123_param(decoder, MPG123_ADD_FLAGS, MPG123_QUIET, 0.0);
+  if (mpg123_open(decoder, path.c_str()) == MPG123_OK) {
+    int encoding = 0;
+    clip.opened = mpg123_getformat(decoder, &clip.rate, &clip.channels, &encoding) == MPG123_OK;
+    mpg123_close(decoder);
+    clip.gaplessLength = LengthOf(decoder, path, true);
+    clip.paddedLength = LengthOf(decoder, path, false);
+  }
+  mpg123_delete(decoder);
+  return clip;
+}
+
+class EachCardClipFile : public testing::TestWithParam<CardFile> {};
+
+// A beat lasts as long as its clip in samples, and its captions are timed on them: a clip that
+// the encoder resampled (lame does by itself at low bitrates), or that does not tell the decoder
+// its encoder delay and padding (lame leaves that header out of frames too small for it), plays
+// longer or at another length than it was made.
+TEST_P(EachCardClipFile, IsInItsKindsFormAndGapless) {
+  const CardFile& clip = GetParam();
+  const DecodedClip decoded = Decode((CardDir() / clip.InFolder()).string());
+  ASSERT_TRUE(decoded.opened);
+  EXPECT_EQ(std::make_pair(decoded.channels, decoded.rate),
+            std::make_pair(clip.channels, long{clip.rate}))
+      << "channels, rate";
+  EXPECT_GT(decoded.gaplessLength, 0);
+  EXPECT_LT(decoded.gaplessLength, decoded.paddedLength)
+      << "no encoder delay and padding for the decoder to leave out";
+}
+
+INSTANTIATE_TEST_SUITE_P(Card, EachCardClipFile, testing::ValuesIn(Card().ClipsInPlayOrder()),
+                         CaseName{});
 
 // Longer than the song, so the end of the song and its restart are both heard.
 constexpr double kMusicSeconds = 100;

@@ -1,7 +1,8 @@
 # The two commands of the README, and a few more for developers.
 #   make run     plays the default card (card/) in a window; installs and builds only what that needs
 #   make test    builds everything twice (optimised; clang with AddressSanitizer and
-#                UndefinedBehaviorSanitizer, with the fuzz targets) and runs every test
+#                UndefinedBehaviorSanitizer, with the fuzz targets) and runs every test whose
+#                inputs changed since it last passed; make test FULL=1 runs every test
 #   make debug   a debug build in build/debug
 #   make card    regenerates the default card from its sources in tools/card
 #   make bench   builds and runs the benchmarks
@@ -43,7 +44,7 @@ RUN_DEPS    = cmake make g++ pkg-config \
               libavutil-dev libavfilter-dev libfreetype-dev libharfbuzz-dev libfribidi-dev fonts-comfortaa \
               fonts-noto-core
 FORMAT_DEPS = git clang-format
-TEST_DEPS   = ccache clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev \
+TEST_DEPS   = python3 ccache clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev \
               libpixman-1-dev xvfb xdotool x11-utils imagemagick openmpt123 ffmpeg $(FORMAT_DEPS)
 TEST_DEPS  += desktop-file-utils groff-base librsvg2-bin lintian
 DEPS        = $(RUN_DEPS) $(TEST_DEPS)
@@ -81,8 +82,10 @@ run: run-deps
 	$(CMAKE) --build $(RELEASE) -j$(JOBS) --target nopalum
 	cd card && ../$(RELEASE)/bin/nopalum
 
+# tools/run-tests.sh leaves out the tests that passed with the same inputs (FULL=1: none).
+FULL ?= 0
 test: release asan web-tests-ready
-	./tools/run-tests.sh $(TEST_JOBS) $(RELEASE) $(ASAN)
+	FULL=$(FULL) ./tools/run-tests.sh $(TEST_JOBS) $(RELEASE) $(ASAN)
 
 debug: deps
 	$(CMAKE) -S . -B $(DEBUG) -DCMAKE_BUILD_TYPE=Debug $(LAUNCHER)

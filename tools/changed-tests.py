@@ -191,9 +191,10 @@ def own_key(test, inputs, shared):
     named = command + words(properties.get("ENVIRONMENT", []))
     for word in named:
         if not word.startswith("/"):
-            if not word or word.startswith("-") or not os.path.exists(os.path.join(directory, word)):
+            relative = os.path.join(directory, word)
+            if not word or word.startswith("-") or not os.path.exists(relative):
                 continue
-            word = os.path.join(directory, word)
+            word = relative
         hashed = inputs.path(word)
         if hashed:
             digest.update(f"{word}={hashed}\n".encode())

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # tools/run-tests.sh runs again only the tests whose inputs changed since they passed, on a CTest
 # project made here: two programs of the build (a and b, scripts that name their data file by its
-# path, as the test executables have their data folders compiled in), a test that fails until a
-# file says otherwise, a test that reads a file named on its command line, and a test that
-# requires a fixture whose setup reads another. Every test appends its name to ran.log.
+# path, as the test executables have their data folders compiled in), a test that fails and one
+# that is skipped until a file says otherwise, a test that reads a file named on its command line,
+# and a test that requires a fixture whose setup reads another. Every test appends its name to
+# ran.log.
 #   run_tests_test.sh SOURCE_DIR SCRATCH
 set -uo pipefail
 run_tests=$1/tools/run-tests.sh
@@ -12,6 +13,7 @@ rm -rf "$scratch"
 mkdir -p "$scratch/source" "$scratch/build/bin"
 source=$(cd "$scratch/source" && pwd)
 build=$(cd "$scratch/build" && pwd)
+log=$build/ran.log
 failures=0
 
 fail() {
@@ -20,8 +22,8 @@ fail() {
 }
 
 program() { # program NAME DATA_FILE: a program of the build that reads DATA_FILE
-  printf '#!/bin/sh\n# %s\necho "$1" >>%s/ran.log\ncat %s >/dev/null\n' \
-    "$1" "$build" "$2" >"$build/bin/$1"
+  printf '#!/bin/sh\n# %s\necho "$1" >>%s\ncat %s >/dev/null\n' \
+    "$1" "$log" "$2" >"$build/bin/$1"
   chmod +x "$build/bin/$1"
 }
 
@@ -30,6 +32,7 @@ echo b >"$source/b.txt"
 echo argument >"$source/argument.txt"
 echo setup >"$source/setup.txt"
 echo 1 >"$source/failing.txt"
+echo 77 >"$source/skipped.txt"
 program a "$source/a.txt"
 program b "$source/b.txt"
 cat >"$source/CMakeLists.txt" <<CMAKE
@@ -39,11 +42,13 @@ enable_testing()
 add_test(NAME a.one COMMAND $build/bin/a a.one)
 add_test(NAME a.two COMMAND $build/bin/a a.two)
 add_test(NAME b.one COMMAND $build/bin/b b.one)
-add_test(NAME failing COMMAND sh -c "echo failing >>$build/ran.log; exit \\\$(cat $source/failing.txt)")
-add_test(NAME argument COMMAND sh -c "echo argument >>$build/ran.log" $source/argument.txt)
-add_test(NAME setup COMMAND sh -c "echo setup >>$build/ran.log" $source/setup.txt)
+add_test(NAME failing COMMAND sh -c "echo failing >>$log; exit \\\$(cat $source/failing.txt)")
+add_test(NAME skipped COMMAND sh -c "echo skipped >>$log; exit \\\$(cat $source/skipped.txt)")
+set_tests_properties(skipped PROPERTIES SKIP_RETURN_CODE 77)
+add_test(NAME argument COMMAND sh -c "echo argument >>$log" $source/argument.txt)
+add_test(NAME setup COMMAND sh -c "echo setup >>$log" $source/setup.txt)
 set_tests_properties(setup PROPERTIES FIXTURES_SETUP prepared)
-add_test(NAME needs_setup COMMAND sh -c "echo needs_setup >>$build/ran.log")
+add_test(NAME needs_setup COMMAND sh -c "echo needs_setup >>$log")
 set_tests_properties(needs_setup PROPERTIES FIXTURES_REQUIRED prepared)
 CMAKE
 cmake -S "$source" -B "$build" >/dev/null || exit 1
@@ -53,9 +58,9 @@ cmake -S "$source" -B "$build" >/dev/null || exit 1
 run_expecting() {
   local status=0 expected_status=$1 expected_ran=$2 ran
   shift 2
-  rm -f "$build/ran.log"
+  rm -f "$log"
   env "$@" "$run_tests" 1 "$build" >"$scratch/output.txt" 2>&1 || status=1
-  ran=$(sort "$build/ran.log" 2>/dev/null | tr '\n' ' ' | sed 's/ $//')
+  ran=$(sort "$log" 2>/dev/null | tr '\n' ' ' | sed 's/ $//')
   [ "$status" = "$expected_status" ] || fail "exit status $status, not $expected_status"
   [ "$ran" = "$expected_ran" ] || fail "ran '$ran', expected '$expected_ran'"
   if [ "$failures" -gt 0 ]; then
@@ -64,31 +69,36 @@ run_expecting() {
   fi
 }
 
-all="a.one a.two argument b.one failing needs_setup setup"
+all="a.one a.two argument b.one failing needs_setup setup skipped"
 # A first run has no record: everything runs, and the failure is reported.
 run_expecting 1 "$all"
-# Nothing changed: only the failed test runs again.
-run_expecting 1 "failing"
-grep -q "6 of 7 tests unchanged since they passed" "$scratch/output.txt" ||
+# Nothing changed: only the failed and the skipped test run again.
+run_expecting 1 "failing skipped"
+grep -q "6 of 8 tests unchanged since they passed" "$scratch/output.txt" ||
   { cat "$scratch/output.txt" >&2; fail "the run does not say how many it left out"; }
 echo 0 >"$source/failing.txt"
-run_expecting 0 "failing"
-run_expecting 0 ""
+run_expecting 0 "failing skipped"
+run_expecting 0 "skipped"
 # A program built again with other bytes: its tests alone run again.
 program a "$source/a.txt"
 echo "# changed" >>"$build/bin/a"
-run_expecting 0 "a.one a.two"
+run_expecting 0 "a.one a.two skipped"
 # A program rebuilt with the same bytes (a new modification time) is unchanged.
 touch "$build/bin/b"
-run_expecting 0 ""
+run_expecting 0 "skipped"
 # The data file whose path a program holds, a file named on a command line, a fixture's input.
 echo changed >>"$source/b.txt"
-run_expecting 0 "b.one"
+run_expecting 0 "b.one skipped"
 echo changed >>"$source/argument.txt"
-run_expecting 0 "argument"
+run_expecting 0 "argument skipped"
 echo changed >>"$source/setup.txt"
-run_expecting 0 "needs_setup setup"
+run_expecting 0 "needs_setup setup skipped"
 # FULL=1 runs everything.
 run_expecting 0 "$all" FULL=1
+# A skipped test is not recorded either; once it passes, a run has nothing to do.
+echo 0 >"$source/skipped.txt"
+run_expecting 0 "skipped"
 run_expecting 0 ""
+grep -q "8 of 8 tests unchanged since they passed; 0 to run" "$scratch/output.txt" ||
+  { cat "$scratch/output.txt" >&2; fail "the run does not say that all were left out"; }
 echo "run-tests.sh ran again exactly the tests whose inputs changed"

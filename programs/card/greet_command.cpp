@@ -166,7 +166,9 @@ int GreetCommand(CommandWords words) {
   }
   std::string kept;
   const std::string problem = WriteGreeting(card, picture, *texts, kept);
-  if (const int signal = programs::InterruptingSignal(); signal != 0) {
+  // A commit refuses to start once a signal is noted, and one noted while it moves the files
+  // waits for it to end: the card is as it was unless the commit went through.
+  if (const int signal = programs::InterruptingSignal(); signal != 0 && !problem.empty()) {
     std::fprintf(stderr, "nopalum-card: interrupted; the card is as it was\n");
     programs::EndBySignal(signal);
   }
@@ -179,6 +181,10 @@ int GreetCommand(CommandWords words) {
   std::printf("Written: %s (the card's last picture)\n         %s (its texts)\n",
               (card / greeting::kFinalPicture).c_str(), (card / greeting::kGreetingFile).c_str());
   if (!kept.empty()) std::printf("The files it replaced are kept in %s\n", kept.c_str());
+  if (const int signal = programs::InterruptingSignal(); signal != 0) {
+    std::fprintf(stderr, "nopalum-card: interrupted once the greeting was written\n");
+    programs::EndBySignal(signal);
+  }
   return 0;
 }
 

@@ -27,6 +27,7 @@
 #include "programs/media/jpeg_writer.h"
 #include "tests/support/case_name.h"
 #include "tests/support/open_files.h"
+#include "tests/support/renames.h"
 #include "tests/support/scratch_folder.h"
 
 namespace nl::test {
@@ -48,6 +49,7 @@ struct CardRun {
 struct RunOptions {
   rlim_t fileSizeLimit = 0;    // a longer write fails with "File too large"; 0: any size
   fs::path interruptWhenOpen;  // SIGINT once the program holds this file open; empty: never
+  fs::path interruptOnceIn;    // SIGINT right after the program renames a file to this path
 };
 
 // Runs nopalum-card with `args` as they are (any bytes), its output kept in `scratch`.
@@ -64,6 +66,7 @@ CardRun RunCard(const std::vector<std::string>& args, const fs::path& scratch,
       ::setrlimit(RLIMIT_FSIZE, &limit);
       std::signal(SIGXFSZ, SIG_IGN);
     }
+    if (!options.interruptOnceIn.empty()) AllowTracingByParent();
     std::vector<char*> argv = {const_cast<char*>(NL_CARD_PROGRAM)};
     for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
@@ -71,7 +74,8 @@ CardRun RunCard(const std::vector<std::string>& args, const fs::path& scratch,
     ::_exit(127);
   }
   int status = 0;
-  bool ended = false;
+  bool ended = !options.interruptOnceIn.empty() &&
+               !SignalAfterRenameTo(child, options.interruptOnceIn, SIGINT, status);
   while (!options.interruptWhenOpen.empty() && !ended) {
     ended = ::waitpid(child, &status, WNOHANG) == child;
     if (!ended && HoldsOpen(child, options.interruptWhenOpen)) {
@@ -289,8 +293,9 @@ TEST(Greet, AFailedWriteLeavesTheCardAsItWas) {
   ScratchFolder scratch("nl-greet");
   const fs::path card = CopyOfTheCard(scratch.Dir());
   const auto before = Files(card);
-  const CardRun run = RunCard({"greet", card.string(), "--to", "Ana"}, scratch.Dir(),
-                              {.fileSizeLimit = 20000, .interruptWhenOpen = {}});
+  const CardRun run =
+      RunCard({"greet", card.string(), "--to", "Ana"}, scratch.Dir(),
+              {.fileSizeLimit = 20000, .interruptWhenOpen = {}, .interruptOnceIn = {}});
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_NE(run.errors.find("File too large"), std::string::npos) << run.errors;
   EXPECT_NE(run.errors.find("nothing was written"), std::string::npos) << run.errors;
@@ -309,11 +314,33 @@ TEST(Greet, AnInterruptionLeavesTheCardAsItWas) {
     sample = static_cast<std::uint8_t>((state = state * 1664525u + 1013904223u) >> 24);
   ASSERT_TRUE(media::WriteJpeg(photo, 4000, 3000, 3, noise, 90));  // slow to decode
   const auto before = Files(card);
-  const CardRun run = RunCard({"greet", card.string(), "--to", "Ana", "--photo", photo.string()},
-                              scratch.Dir(), {.fileSizeLimit = 0, .interruptWhenOpen = photo});
+  const CardRun run =
+      RunCard({"greet", card.string(), "--to", "Ana", "--photo", photo.string()}, scratch.Dir(),
+              {.fileSizeLimit = 0, .interruptWhenOpen = photo, .interruptOnceIn = {}});
   EXPECT_EQ(run.signal, SIGINT) << run.out << run.errors;
   EXPECT_NE(run.errors.find("interrupted; the card is as it was"), std::string::npos) << run.errors;
   EXPECT_TRUE(Files(card) == before) << "the card changed";
+}
+
+// Ctrl+C right after the command moved a new file into the card, when the commit has begun: the
+// commit ends, so the card has the whole greeting, and the command says so before it ends by the
+// signal.
+TEST(Greet, AnInterruptionOnceTheFilesMoveLeavesTheWholeGreeting) {
+  for (const std::string_view file : {greeting::kFinalPicture, greeting::kGreetingFile}) {
+    SCOPED_TRACE(file);
+    ScratchFolder scratch("nl-greet");
+    const fs::path card = CopyOfTheCard(scratch.Dir());
+    const CardRun run =
+        RunCard({"greet", card.string(), "--to", "Ana"}, scratch.Dir(),
+                {.fileSizeLimit = 0, .interruptWhenOpen = {}, .interruptOnceIn = card / file});
+    EXPECT_EQ(run.signal, SIGINT) << run.out << run.errors;
+    EXPECT_EQ(run.errors, "nopalum-card: interrupted once the greeting was written\n");
+    EXPECT_NE(run.out.find("Written: "), std::string::npos) << run.out;
+    EXPECT_TRUE(ReadAll(card / greeting::kFinalPicture) ==
+                RenderedPicture(card, {greeting::kDefaultHeadline, "Ana", "", ""}))
+        << "the picture is not the greeting's";
+    EXPECT_EQ(greeting::ParseGreetingFile(ReadAll(card / greeting::kGreetingFile)).texts.to, "Ana");
+  }
 }
 
 // --- check shows the greeting ---

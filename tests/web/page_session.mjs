@@ -150,12 +150,13 @@ export async function compareCanvasWith(page, png) {
 }
 
 
-// nopalum-render's frames of the same card up to the last held frame, in a scratch folder.
-export function renderFrames(options, lastFrame) {
+// nopalum-render's frames of CARD (the card of the page by default) in a scratch folder: up to
+// the frame LASTFRAME, then Escape, or the whole show.
+export function renderFrames(options, lastFrame = null, card = options.card) {
   const folder = mkdtempSync(join(tmpdir(), 'nopalum-web-frames-'));
-  const escapeMs = Math.ceil((lastFrame + 2) * kFrameMs);
-  execFileSync(options.render, ['--quiet', '--card', options.card, '--frames', folder,
-    '--escape-at-ms', String(escapeMs)], { stdio: ['ignore', 'ignore', 'inherit'] });
+  const words = ['--quiet', '--card', card, '--frames', folder];
+  if (lastFrame !== null) words.push('--escape-at-ms', String(Math.ceil((lastFrame + 2) * kFrameMs)));
+  execFileSync(options.render, words, { stdio: ['ignore', 'ignore', 'inherit'] });
   return folder;
 }
 

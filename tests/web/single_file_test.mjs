@@ -10,11 +10,12 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
 
-import { check, expectCanvasEquals, framePng, openCard, runCase } from './page_session.mjs';
+import {
+  check, expectCanvasEquals, framePng, openCard, renderFrames, runCase,
+} from './page_session.mjs';
 
 const kChromium = process.env.NL_CHROMIUM || '/usr/bin/chromium';
 const kHeldFrames = [100, 400, 1500];
-const kFrameMs = 1000 / 60;
 const kWholeShowTimeoutMs = 240000;
 const kGreeting = ['--to', 'Zoé', '--from', 'Bo', '--message', 'Un fichier, une carte !'];
 
@@ -25,21 +26,12 @@ function packCard(options, card, file) {
   console.log(`${file}: ${statSync(file).size} bytes`);
 }
 
-// nopalum-render's frames of CARD: up to the frame LAST (then Escape), or the whole show.
-function renderFrames(options, card, last = null) {
-  const folder = mkdtempSync(join(tmpdir(), 'nopalum-single-frames-'));
-  const words = ['--quiet', '--card', card, '--frames', folder];
-  if (last !== null) words.push('--escape-at-ms', String(Math.ceil((last + 2) * kFrameMs)));
-  execFileSync(options.render, words, { stdio: ['ignore', 'ignore', 'inherit'] });
-  return folder;
-}
-
 const cases = {
   // In virtual time, held frames equal nopalum-render's; the title shows the card's first
   // picture, says where to make a card, and nothing goes wrong (nothing is requested beside the
 // file).
   async 'frames-equal-render'({ session, options }) {
-    const frames = renderFrames(options, options.card, kHeldFrames[kHeldFrames.length - 1]);
+    const frames = renderFrames(options, kHeldFrames[kHeldFrames.length - 1]);
     try {
       const page = await session.open(`?virtual&hold=${kHeldFrames.join(',')}`,
         { file: 'card.html' });
@@ -86,7 +78,7 @@ const cases = {
     cpSync(options.card, card, { recursive: true });
     execFileSync(options['card-tool'], ['greet', card, ...kGreeting], { stdio: ['ignore', 'ignore', 'inherit'] });
     packCard(options, card, join(options.scratch, 'greeted.html'));
-    const frames = renderFrames(options, card);
+    const frames = renderFrames(options, null, card);
     try {
       const last = readdirSync(frames).sort().pop();
       const page = await session.open('?virtual', { file: 'greeted.html' });

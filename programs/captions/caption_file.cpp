@@ -1,10 +1,18 @@
 // Reading a card's Captions/ folder into languages and warnings.
 #include "programs/captions/caption_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
-#include <fstream>
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <system_error>
 
+#include "platform/runtime/whole_file.h"
 #include "programs/card/card_description.h"
 #include "programs/greeting/utf8.h"
 
@@ -32,19 +40,38 @@ std::string At(std::string_view fileName, int line) {
   return Named(fileName) + " line " + std::to_string(line) + ": ";
 }
 
-// Up to kCaptionFileLimit bytes of the file, or nothing when it cannot be read.
-std::optional<std::string> ReadBounded(const std::filesystem::path& path, bool& cut) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string bytes(kCaptionFileLimit + 1, '\0');
-  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (in.bad()) return std::nullopt;
-  bytes.resize(static_cast<std::size_t>(in.gcount()));
-  cut = bytes.size() > kCaptionFileLimit;
-  if (cut) {
-    bytes.resize(kCaptionFileLimit);
-    const std::size_t lastLineEnd = bytes.rfind('\n');
-    if (lastLineEnd != std::string::npos) bytes.resize(lastLineEnd + 1);  // whole lines only
+// The bytes of a caption file, or why it is left out. Opened without following a link and
+// without waiting on a FIFO, then checked on the opened file itself: the folder may change between
+// its listing and the reading.
+std::optional<std::vector<std::uint8_t>> ReadCaptionBytes(const std::filesystem::path& path,
+                                                          std::string& why) {
+  const int descriptor = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (descriptor < 0) {
+    why = errno == ELOOP ? "not a regular file, left out"
+                         : std::string("cannot be read: ") + std::strerror(errno);
+    return std::nullopt;
+  }
+  struct stat status {};
+  if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+    ::close(descriptor);
+    why = "not a regular file, left out";
+    return std::nullopt;
+  }
+  if (static_cast<std::uint64_t>(status.st_size) > kCaptionFileLimit) {
+    ::close(descriptor);
+    why = "larger than " + std::to_string(kCaptionFileLimit >> 20) + " MiB, left out";
+    return std::nullopt;
+  }
+  std::FILE* file = ::fdopen(descriptor, "rb");
+  if (file == nullptr) {
+    why = std::string("cannot be read: ") + std::strerror(errno);
+    ::close(descriptor);
+    return std::nullopt;
+  }
+  std::vector<std::uint8_t> bytes;
+  if (!rt::ReadWholeFile(file, bytes, kCaptionFileLimit)) {
+    why = "cannot be read whole";
+    return std::nullopt;
   }
   return bytes;
 }
@@ -93,27 +120,25 @@ void ReadLine(std::string_view fileName, int number, std::string_view line,
   language.lines.emplace(clip, text);
 }
 
-CaptionLanguage ReadLanguage(const std::filesystem::path& path, std::string_view fileName,
-                             const CaptionCheck& check, std::vector<std::string>& warnings) {
+// The language of one file, or nothing when the file itself is left out (a warning says why).
+std::optional<CaptionLanguage> ReadLanguage(const std::filesystem::path& path,
+                                            std::string_view fileName, const CaptionCheck& check,
+                                            std::vector<std::string>& warnings) {
   CaptionLanguage language;
   language.tag = fileName.substr(0, fileName.size() - kExtension.size());
-  bool cut = false;
-  const std::optional<std::string> bytes = ReadBounded(path, cut);
+  std::string why;
+  const std::optional<std::vector<std::uint8_t>> bytes = ReadCaptionBytes(path, why);
   if (!bytes) {
-    warnings.push_back(Named(fileName) + ": cannot be read");
-    return language;
+    warnings.push_back(Named(fileName) + ": " + why);
+    return std::nullopt;
   }
-  std::string_view rest = *bytes;
+  std::string_view rest(reinterpret_cast<const char*>(bytes->data()), bytes->size());
   for (int number = 1; !rest.empty(); ++number) {
     const std::size_t end = rest.find('\n');
     std::string_view line = rest.substr(0, end);
     rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
     if (line.ends_with('\r')) line.remove_suffix(1);
     if (!line.empty()) ReadLine(fileName, number, line, language, check, warnings);
-  }
-  if (cut) {
-    warnings.push_back(Named(fileName) + ": larger than " +
-                       std::to_string(kCaptionFileLimit >> 20) + " MiB, the rest left out");
   }
   for (const std::string& clip : CaptionedClips()) {
     if (!language.lines.contains(clip)) {
@@ -192,11 +217,10 @@ CardCaptions ReadCardCaptions(const std::filesystem::path& cardDir, const Captio
                                   ": not named by a language tag (fr.txt, en-GB.txt), left out");
       continue;
     }
-    if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(path, error))) {
-      captions.warnings.push_back(Named(fileName) + ": not a regular file, left out");
-      continue;
+    if (std::optional<CaptionLanguage> language =
+            ReadLanguage(path, fileName, check, captions.warnings)) {
+      captions.languages.push_back(std::move(*language));
     }
-    captions.languages.push_back(ReadLanguage(path, fileName, check, captions.warnings));
   }
   return captions;
 }

@@ -4,13 +4,15 @@
 // skipped; a carriage return before the line feed is allowed.
 //
 // Contract: ReadCardCaptions never throws for what it reads and never reads a path that a file's
-// name could make up: only regular files of Captions/ whose name is a well-formed language tag
-// followed by ".txt" are read, at most kCaptionFileLimit bytes of each. Everything it leaves out
-// is a warning naming the file (relative to the card, '/' between folders) and the line:
-// a file name that is not a tag, a line that is not UTF-8, is longer than kCaptionLineLimit
-// bytes, has no tab, names no clip of the card or a clip already captioned, a text that `check`
-// finds cannot be shown, and each clip of the card without a caption. The good lines still count.
-// A card without Captions/ has no languages and no warnings.
+// name could make up: only regular files of Captions/ (not links, not FIFOs, checked on the file
+// opened) whose name is a well-formed language tag followed by ".txt" are read, and none larger
+// than kCaptionFileLimit bytes. Everything it leaves out is a warning naming the file (relative to
+// the card, '/' between folders) and the line: a file name that is not a tag, a file that is not
+// a regular file, is too large or cannot be read (with the cause), a line that is not UTF-8, is
+// longer than kCaptionLineLimit bytes, has no tab, names no clip of the card or a clip already
+// captioned, a text that `check` finds cannot be shown, and each clip of the card without a
+// caption. The good lines still count. A file left out whole gives no language. A card without
+// Captions/ has no languages and no warnings.
 #pragma once
 
 #include <cstddef>
@@ -24,7 +26,7 @@
 
 namespace nl::captions {
 
-inline constexpr std::size_t kCaptionFileLimit = 1 << 20;  // bytes read of one file
+inline constexpr std::size_t kCaptionFileLimit = 1 << 20;  // bytes of one file
 inline constexpr std::size_t kCaptionLineLimit = 1000;     // bytes of one line
 
 struct CaptionLanguage {

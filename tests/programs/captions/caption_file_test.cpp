@@ -1,12 +1,14 @@
 // Caption files read from a card's Captions/ folder: each fault is a warning naming the file and
 // line, and the good lines of the same file still count.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "programs/captions/caption_file.h"
+#include "tests/support/another_user.h"
 #include "tests/support/case_name.h"
 #include "tests/support/scratch_folder.h"
 
@@ -115,27 +117,103 @@ TEST(CaptionFile, ACardWithoutCaptionsHasNoLanguagesAndNoWarnings) {
   EXPECT_TRUE(captions.warnings.empty());
 }
 
-TEST(CaptionFile, AHugeFileIsReadOnlyUpToItsLimit) {
-  test::ScratchFolder card;
-  std::string huge = FullFile();
-  while (huge.size() <= kCaptionFileLimit) huge += "\n";
-  huge += "99-trop-loin.mp3\tjamais lu\n";
-  WriteFile(card.Dir() / "Captions" / "fr.txt", huge);
-  const CardCaptions captions = ReadCardCaptions(card.Dir());
-  ASSERT_EQ(captions.warnings.size(), 1u) << Joined(captions.warnings);
-  EXPECT_NE(captions.warnings[0].find("the rest left out"), std::string::npos);
-  EXPECT_EQ(captions.languages.at(0).Of(kGoodClip), kGoodText);
+// A file of the limit is read; one byte more and it is left out whole.
+TEST(CaptionFile, AFileOverItsLimitIsLeftOutWhole) {
+  for (const std::size_t size : {kCaptionFileLimit, kCaptionFileLimit + 1}) {
+    test::ScratchFolder card;
+    std::string file = FullFile();
+    file.resize(size, '\n');
+    WriteFile(card.Dir() / "Captions" / "fr.txt", file);
+    const CardCaptions captions = ReadCardCaptions(card.Dir());
+    if (size == kCaptionFileLimit) {
+      EXPECT_TRUE(captions.warnings.empty()) << Joined(captions.warnings);
+      EXPECT_EQ(captions.Language("fr")->Of(kGoodClip), kGoodText);
+    } else {
+      EXPECT_EQ(Joined(captions.warnings), "Captions/fr.txt: larger than 1 MiB, left out\n");
+      EXPECT_TRUE(captions.languages.empty());
+    }
+  }
 }
 
-TEST(CaptionFile, ALinkIsNotFollowed) {
+// What stands in a language file's place, made before the folder is listed or between the listing
+// and the reading (while en.txt, read first, is checked): fr.txt is left out with one warning,
+// en.txt still counts, and nothing waits on a FIFO or follows a link.
+struct NotAFile {
+  const char* name;
+  bool afterListing;
+  void (*make)(const std::filesystem::path& file);
+  const char* warning;
+};
+
+void PrintTo(const NotAFile& notAFile, std::ostream* out) {
+  *out << notAFile.name;
+}
+
+void Remove(const std::filesystem::path& file) {
+  std::filesystem::remove(file);
+}
+
+void MakeFolder(const std::filesystem::path& file) {
+  Remove(file);
+  std::filesystem::create_directory(file);
+}
+
+void MakeFifo(const std::filesystem::path& file) {
+  Remove(file);
+  ::mkfifo(file.c_str(), 0600);
+}
+
+void MakeLink(const std::filesystem::path& file) {
+  Remove(file);
+  WriteFile(file.parent_path().parent_path() / "outside.txt", FullFile());
+  std::filesystem::create_symlink("../outside.txt", file);
+}
+
+const NotAFile kNotFiles[] = {
+    {"Folder", false, MakeFolder, "Captions/fr.txt: not a regular file, left out"},
+    {"Fifo", false, MakeFifo, "Captions/fr.txt: not a regular file, left out"},
+    {"Link", false, MakeLink, "Captions/fr.txt: not a regular file, left out"},
+    {"VanishedAfterListing", true, Remove,
+     "Captions/fr.txt: cannot be read: No such file or directory"},
+};
+
+class CaptionFileReplaced : public ::testing::TestWithParam<NotAFile> {};
+
+TEST_P(CaptionFileReplaced, IsLeftOutWithOneWarning) {
+  const NotAFile& notAFile = GetParam();
   test::ScratchFolder card;
-  WriteFile(card.Dir() / "outside.txt", FullFile());
-  std::filesystem::create_directories(card.Dir() / "Captions");
-  std::filesystem::create_symlink("../outside.txt", card.Dir() / "Captions" / "fr.txt");
-  const CardCaptions captions = ReadCardCaptions(card.Dir());
-  EXPECT_TRUE(captions.languages.empty());
-  ASSERT_EQ(captions.warnings.size(), 1u);
-  EXPECT_NE(captions.warnings[0].find("not a regular file"), std::string::npos);
+  const std::filesystem::path french = card.Dir() / "Captions" / "fr.txt";
+  WriteFile(card.Dir() / "Captions" / "en.txt", FullFile());
+  WriteFile(french, FullFile());
+  if (!notAFile.afterListing) notAFile.make(french);
+  bool made = false;
+  const CardCaptions captions = ReadCardCaptions(card.Dir(), [&](std::string_view) {
+    if (notAFile.afterListing && !made) notAFile.make(french);
+    made = true;
+    return std::optional<std::string>();
+  });
+  EXPECT_EQ(Joined(captions.warnings), std::string(notAFile.warning) + "\n");
+  EXPECT_EQ(captions.Tags(), (std::vector<std::string>{"en"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Captions, CaptionFileReplaced, ::testing::ValuesIn(kNotFiles),
+                         test::CaseName{});
+
+TEST(CaptionFile, AFileItMayNotReadIsNamedWithTheCause) {
+  test::ScratchFolder card;
+  WriteFile(card.Dir() / "Captions" / "en.txt", FullFile());
+  WriteFile(card.Dir() / "Captions" / "fr.txt", FullFile());
+  std::filesystem::permissions(card.Dir(), std::filesystem::perms::owner_all |
+                                               std::filesystem::perms::others_read |
+                                               std::filesystem::perms::others_exec);
+  std::filesystem::permissions(card.Dir() / "Captions" / "fr.txt", std::filesystem::perms::none);
+  const std::string said = test::AsAnotherUser([&] {
+    const CardCaptions captions = ReadCardCaptions(card.Dir());
+    std::string tags;
+    for (const std::string& tag : captions.Tags()) tags += tag + " ";
+    return Joined(captions.warnings) + "languages: " + tags;
+  });
+  EXPECT_EQ(said, "Captions/fr.txt: cannot be read: Permission denied\nlanguages: en ");
 }
 
 TEST(CaptionFile, TheCheckLeavesOutTheTextsItFindsFault) {

@@ -5,7 +5,6 @@
 #include "programs/common/card_location.h"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -14,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/another_user.h"
 #include "tests/support/case_name.h"
 
 namespace nl::programs {
@@ -95,31 +95,13 @@ TEST_P(CardChoice, FollowsTheOneRule) {
 }
 
 // The card's folder seen by a user who may not read it: the mistake names the folder and the
-// cause instead of calling it a folder without a card. Chosen in a child process that runs as
-// that user (nobody, when the test runs as root, who reads anything), the mistake sent back
-// through a pipe.
+// cause instead of calling it a folder without a card.
 std::string MistakeForAnotherUser(const std::string& named) {
-  int pipeEnds[2];
-  if (::pipe(pipeEnds) != 0) return "no pipe";
-  const pid_t child = ::fork();
-  if (child == 0) {
-    ::close(pipeEnds[0]);
-    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(1);
+  return test::AsAnotherUser([&] {
     std::string mistake;
     ChooseCard(named, mistake);
-    const bool sent = ::write(pipeEnds[1], mistake.data(), mistake.size()) ==
-                      static_cast<ssize_t>(mistake.size());
-    ::_exit(sent ? 0 : 1);
-  }
-  ::close(pipeEnds[1]);
-  std::string mistake;
-  char buffer[512];
-  for (ssize_t n; (n = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;) mistake.append(buffer, n);
-  ::close(pipeEnds[0]);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child could not choose";
-  return mistake;
+    return mistake;
+  });
 }
 
 TEST_F(CardLocationTest, AFolderNamedThatCannotBeReadIsSaidSoWithTheCause) {

@@ -83,8 +83,15 @@ run: run-deps
 	cd card && ../$(RELEASE)/bin/nopalum
 
 # tools/run-tests.sh leaves out the tests that passed with the same inputs (FULL=1: none).
+# The sanitizer build and the pages build at once, after the optimised build (which installs the
+# packages both need): the page's last step optimises the linked module on one core for minutes,
+# while the sanitizer build's compiles fill the other.
 FULL ?= 0
-test: release asan web-tests-ready
+.PHONY: test-builds
+test-builds: release
+	$(MAKE) --no-print-directory -j2 asan web-tests-ready
+
+test: test-builds
 	FULL=$(FULL) ./tools/run-tests.sh $(TEST_JOBS) $(RELEASE) $(ASAN)
 
 debug: deps

@@ -1,7 +1,7 @@
 # The browser build (`make web`: emcmake, Debian's emscripten): only the show, the engine, the
 # picture loaders, the platform without the SDL2 host, the greeting renderer with the JPEG writer
-# of its final picture, and the web program in programs/web. No
-# tests, benchmarks, SDL2 or FFmpeg. The decoders are the WebAssembly builds of
+# of its final picture, and the web program in programs/web (the show's module and the greeting
+# renderer's, apart). No tests, benchmarks, SDL2 or FFmpeg. The decoders are the WebAssembly builds of
 # tools/build-decoders.sh web, found by pkg-config in the prefix given as CMAKE_PREFIX_PATH.
 set(NL_TESTS OFF CACHE BOOL "" FORCE)
 set(NL_BENCH OFF CACHE BOOL "" FORCE)
@@ -35,10 +35,13 @@ add_subdirectory(programs/card)
 add_subdirectory(programs/common)
 add_subdirectory(programs/media)
 add_subdirectory(programs/greeting)
-# The renderer throws nothing, so it needs none of the landing pads that emscripten makes of every
-# call that might throw (each a trip through JavaScript): without them, and optimised for size as
-# the text libraries are, it is smaller and renders faster.
-target_compile_options(nl_greeting PRIVATE -fno-exceptions -Os)
+# The renderer and the JPEG writer of its final picture throw nothing, so they need none of the
+# landing pads that emscripten makes of every call that might throw (each a trip through
+# JavaScript): without them, and optimised for size as the text libraries are, they are smaller
+# and render faster. In this build only the greeting's module writes pictures.
+foreach(library nl_greeting nl_greeting_picture nl_media)
+  target_compile_options(${library} PRIVATE -fno-exceptions -Os)
+endforeach()
 add_subdirectory(programs/card_pack)
 # The captions' files and timer, for the page's captions.
 add_subdirectory(programs/captions)

@@ -1,13 +1,20 @@
-// The greeting on the card's final picture, from the page: which fonts a greeting needs, fetching
-// them (each once per page, from the site's fonts/ folder) into a module, the preview, and the
-// final picture written into the module's card before the show starts. Texts are
+// The greeting on the card's final picture, from the page: the renderer's own module
+// (nopalum_greeting.js and .wasm, fetched the first time a greeting needs it, so that a card
+// without one never downloads it), which fonts a greeting needs, fetching them (each once per
+// page, from the site's fonts/ folder) into the renderer, the preview, and the final picture
+// written into a show module's card before its show starts. Texts are
 // {to, from, message, headline}: strings, '' for a text left out ('' headline: the card's own).
 // Needs greeting_fonts.js (the faces and what each draws) loaded before it.
 //   NopaLumGreeting.defaultHeadline          the card's own headline
 //   NopaLumGreeting.fontsFor(texts)          the font files the texts need
-//   await NopaLumGreeting.prepare(module, texts)   those fonts in the module's /fonts
-//   NopaLumGreeting.preview(module, texts)   {pixels} (640 x 480 RGBA) or {error}
-//   NopaLumGreeting.apply(module, texts)     null, or why the picture was not written
+//   await NopaLumGreeting.load(readCardFile) a renderer, with the card's picture without text
+//                                            from readCardFile(path) → a promise of its bytes,
+//                                            or of null when the card has none (decoded by the
+//                                            browser: the renderer has no picture decoders)
+//   await NopaLumGreeting.prepare(renderer, texts)   those fonts in the renderer's /fonts
+//   NopaLumGreeting.preview(renderer, texts) {pixels} (640 x 480 RGBA) or {error}
+//   NopaLumGreeting.apply(renderer, module, texts)   the final picture written into the show
+//                                            MODULE's card: null, or why it was not
 'use strict';
 
 globalThis.NopaLumGreeting = (() => {
@@ -15,6 +22,8 @@ globalThis.NopaLumGreeting = (() => {
   const kHeight = 480;
   const kSiteFonts = 'fonts/';
   const kModuleFonts = '/fonts';
+  const kRendererScript = 'nopalum_greeting.js';
+  const kRendererCode = 'nopalum_greeting.wasm';
   const table = globalThis.NopaLumGreetingFonts;
 
   // The characters that stay in the cluster of the one before them, as the renderer counts them.
@@ -78,70 +87,149 @@ globalThis.NopaLumGreeting = (() => {
     return [...files];
   }
 
+  // The bytes of the site's file at ADDRESS; else an Error that says what failed.
+  async function fetchBytes(address) {
+    const response = await fetch(address);
+    if (!response.ok) throw new Error(`${response.status} ${response.statusText}`.trim());
+    return new Uint8Array(await response.arrayBuffer());
+  }
+
   // Each font's bytes, fetched once per page.
   const fetched = new Map();
   function fetchFont(file) {
     if (!fetched.has(file)) {
-      const bytes = fetch(kSiteFonts + file).then((response) => {
-        if (!response.ok) throw new Error(`${response.status} ${response.statusText}`.trim());
-        return response.arrayBuffer();
-      }).then((buffer) => new Uint8Array(buffer)).catch((error) => {
+      fetched.set(file, fetchBytes(kSiteFonts + file).catch((error) => {
         fetched.delete(file);
         throw new Error(`The font ${file} could not be downloaded (${error.message}).`);
-      });
-      fetched.set(file, bytes);
+      }));
     }
     return fetched.get(file);
   }
 
-  function moduleHas(module, path) {
-    return module.FS.analyzePath(path).exists;
+  // The renderer's script, added to the page once; its factory is NopaLumGreetingModule.
+  let script = null;
+  function loadScript() {
+    script = script || new Promise((resolve, reject) => {
+      const element = document.createElement('script');
+      element.src = kRendererScript;
+      element.onload = () => resolve(globalThis.NopaLumGreetingModule);
+      element.onerror = () => {
+        element.remove();
+        script = null;
+        reject(new Error(`${kRendererScript} could not be downloaded.`));
+      };
+      document.head.append(element);
+    });
+    return script;
   }
 
-  async function prepare(module, texts) {
-    const files = fontsFor(texts);
-    const fonts = await Promise.all(files.map(fetchFont));
-    module.FS.mkdirTree(kModuleFonts);
-    let added = false;
-    files.forEach((file, i) => {
-      const path = `${kModuleFonts}/${file}`;
-      if (moduleHas(module, path)) return;
-      module.FS.writeFile(path, fonts[i]);
-      added = true;
+  async function load(readCardFile) {
+    const code = fetchBytes(kRendererCode).catch((error) => {
+      throw new Error(`${kRendererCode} could not be downloaded (${error.message}).`);
     });
-    if (added) module.ccall('nl_greeting_fonts_changed', null, [], []);
-  }
-
-  // Calls ENTRY of the module with the four texts as UTF-8 in its own memory (texts of any
-  // length: the renderer says which is too long); answers its message, or '' when it has none.
-  function render(module, entry, texts) {
-    const encoder = new TextEncoder();
-    const pointers = [texts.headline, texts.to, texts.message, texts.from].map((text) => {
-      const bytes = encoder.encode(String(text || ''));
-      const pointer = module._malloc(bytes.length + 1);
-      module.HEAPU8.set(bytes, pointer);
-      module.HEAPU8[pointer + bytes.length] = 0;
-      return pointer;
-    });
+    const [makeRenderer, wasmBinary] = await Promise.all([loadScript(), code]);
+    let renderer = null;
     try {
-      const message = module.ccall(entry, 'number', ['number', 'number', 'number', 'number'],
-          pointers);
-      return message ? module.UTF8ToString(message) : '';
-    } finally {
-      pointers.forEach((pointer) => module._free(pointer));
+      renderer = await makeRenderer({wasmBinary, print: (text) => console.log(text),
+                                     printErr: (text) => console.warn(text)});
+    } catch (error) {
+      throw new Error(`${kRendererCode} could not be started (${error.message || error}).`);
+    }
+    const path = renderer.ccall('nl_greeting_background_path', 'string', [], []);
+    const background = await readCardFile(path);
+    if (background) setBackground(renderer, await decodedPicture(path, background));
+    return renderer;
+  }
+
+  // The picture file's BYTES decoded by the browser, colours as they are in the file (the pixels
+  // libjpeg-turbo gives the native renderer): an ImageData. Else an Error naming PATH.
+  async function decodedPicture(path, bytes) {
+    try {
+      const picture = await createImageBitmap(new Blob([bytes]),
+          {colorSpaceConversion: 'none', premultiplyAlpha: 'none'});
+      const canvas = document.createElement('canvas');
+      canvas.width = picture.width;
+      canvas.height = picture.height;
+      const context = canvas.getContext('2d', {willReadFrequently: true});
+      context.drawImage(picture, 0, 0);
+      picture.close();
+      return context.getImageData(0, 0, canvas.width, canvas.height);
+    } catch (error) {
+      throw new Error(`${path} could not be read as a picture (${error.message}).`);
     }
   }
 
-  function preview(module, texts) {
-    const error = render(module, 'nl_greeting_preview', texts);
+  // The background's pixels copied into the renderer, which says (when it draws) if it cannot
+  // write on them.
+  function setBackground(renderer, picture) {
+    const pointer = renderer._malloc(picture.data.length);
+    try {
+      renderer.HEAPU8.set(picture.data, pointer);
+      renderer.ccall('nl_greeting_set_background', 'number', ['number', 'number', 'number'],
+          [pointer, picture.width, picture.height]);
+    } finally {
+      renderer._free(pointer);
+    }
+  }
+
+  function rendererHas(renderer, path) {
+    return renderer.FS.analyzePath(path).exists;
+  }
+
+  async function prepare(renderer, texts) {
+    const files = fontsFor(texts);
+    const fonts = await Promise.all(files.map(fetchFont));
+    renderer.FS.mkdirTree(kModuleFonts);
+    let added = false;
+    files.forEach((file, i) => {
+      const path = `${kModuleFonts}/${file}`;
+      if (rendererHas(renderer, path)) return;
+      renderer.FS.writeFile(path, fonts[i]);
+      added = true;
+    });
+    if (added) renderer.ccall('nl_greeting_fonts_changed', null, [], []);
+  }
+
+  // Calls ENTRY of the renderer with the four texts as UTF-8 in its own memory (texts of any
+  // length: the renderer says which is too long); answers its message, or '' when it has none.
+  function render(renderer, entry, texts) {
+    const encoder = new TextEncoder();
+    const pointers = [texts.headline, texts.to, texts.message, texts.from].map((text) => {
+      const bytes = encoder.encode(String(text || ''));
+      const pointer = renderer._malloc(bytes.length + 1);
+      renderer.HEAPU8.set(bytes, pointer);
+      renderer.HEAPU8[pointer + bytes.length] = 0;
+      return pointer;
+    });
+    try {
+      const message = renderer.ccall(entry, 'number', ['number', 'number', 'number', 'number'],
+          pointers);
+      return message ? renderer.UTF8ToString(message) : '';
+    } finally {
+      pointers.forEach((pointer) => renderer._free(pointer));
+    }
+  }
+
+  function preview(renderer, texts) {
+    const error = render(renderer, 'nl_greeting_preview', texts);
     if (error) return {error};
-    const pointer = module.ccall('nl_greeting_rgba', 'number', [], []);
-    return {pixels: new Uint8ClampedArray(module.HEAPU8.buffer, pointer, kWidth * kHeight * 4).slice()};
+    const pointer = renderer.ccall('nl_greeting_rgba', 'number', [], []);
+    return {pixels: new Uint8ClampedArray(renderer.HEAPU8.buffer, pointer, kWidth * kHeight * 4).slice()};
   }
 
-  function apply(module, texts) {
-    return render(module, 'nl_greeting_apply', texts) || null;
+  function apply(renderer, module, texts) {
+    const error = render(renderer, 'nl_greeting_final_picture', texts);
+    if (error) return error;
+    const pointer = renderer.ccall('nl_greeting_jpeg', 'number', [], []);
+    const size = renderer.ccall('nl_greeting_jpeg_size', 'number', [], []);
+    const path = renderer.ccall('nl_greeting_final_picture_path', 'string', [], []);
+    try {
+      module.FS.writeFile(path, renderer.HEAPU8.subarray(pointer, pointer + size));
+    } catch (error) {
+      return `${path} could not be written.`;
+    }
+    return null;
   }
 
-  return {defaultHeadline: table.defaultHeadline, fontsFor, prepare, preview, apply};
+  return {defaultHeadline: table.defaultHeadline, fontsFor, load, prepare, preview, apply};
 })();

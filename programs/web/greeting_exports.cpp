@@ -1,24 +1,23 @@
-// The greeting renderer as the page calls it (greeting.js, through ccall): a preview of the final
-// picture as the canvas takes it, and the final picture written into the module's card before
-// the show starts. The fonts are those greeting.js has written into /fonts; the background is the
-// card's picture without text. Files go through C's files, not C++ streams, which the module
-// would otherwise carry for these few reads and writes alone.
+// The greeting renderer's module as the page calls it (greeting.js, through ccall): a preview of
+// the final picture as the canvas takes it, and the final picture as the card keeps it (JPEG),
+// which greeting.js writes into the show's card before the show starts. The card's picture
+// without text comes as pixels, decoded by the browser, so that the module carries no JPEG or PNG
+// decoder; the fonts are those greeting.js has written into /fonts.
 #include <emscripten/emscripten.h>
 
+#include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <variant>
 #include <vector>
 
-#include "platform/runtime/whole_file.h"
 #include "programs/greeting/final_picture.h"
 #include "programs/greeting/font_set.h"
 #include "programs/greeting/greeting.h"
 #include "programs/greeting/greeting_file.h"
-#include "programs/greeting/photo_loader.h"
+#include "programs/greeting/photo.h"
 
 namespace {
 
@@ -28,12 +27,13 @@ constexpr const char* kCardFolder = "/card";
 constexpr const char* kFontsFolder = "/fonts";
 
 // What the module keeps between calls: the fonts (opened again once greeting.js has added some),
-// the background (read once), the last picture and the last error's text.
+// the background (read once), the last picture, its RGBA or JPEG bytes, and the last error's text.
 struct Renderer {
   std::optional<std::variant<greeting::FontSet, greeting::GreetingError>> fonts;
   std::optional<std::variant<greeting::Photo, std::string>> background;
   std::vector<std::uint32_t> picture;
   std::vector<std::uint8_t> rgba;
+  std::vector<std::uint8_t> jpeg;
   std::string error;
 };
 
@@ -55,27 +55,12 @@ std::filesystem::path CardFile(std::string_view name) {
   return std::filesystem::path(kCardFolder) / name;
 }
 
-// The card's background without text, 640 x 480, or why there is none.
+// The card's background without text as greeting.js gave it, or why there is none.
 const std::variant<greeting::Photo, std::string>& Background() {
   auto& background = TheRenderer().background;
-  if (background) return *background;
-  const std::filesystem::path path = CardFile(greeting::kGreetingBackground);
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  std::vector<std::uint8_t> bytes;
-  if (file == nullptr || !rt::ReadWholeFile(file, bytes)) {
+  if (!background) {
     background = "This card has no picture to write a greeting on (" +
                  std::string(greeting::kGreetingBackground) + ").";
-    return *background;
-  }
-  auto photo = greeting::DecodePhoto(bytes, path.string());
-  if (auto* failed = std::get_if<greeting::GreetingError>(&photo)) {
-    background = failed->message;
-  } else if (auto& decoded = std::get<greeting::Photo>(photo);
-             decoded.width != greeting::kPictureWidth ||
-             decoded.height != greeting::kPictureHeight) {
-    background = path.string() + " is not a 640 x 480 picture.";
-  } else {
-    background = std::move(decoded);
   }
   return *background;
 }
@@ -109,6 +94,25 @@ bool Render(const char* headline, const char* recipient, const char* message, co
 
 extern "C" {
 
+// The card's background without text as greeting.js decoded it: WIDTH x HEIGHT pixels of RGBA
+// bytes at RGBA, kept for every greeting. Null, or why greetings cannot be written on it.
+EMSCRIPTEN_KEEPALIVE const char* nl_greeting_set_background(const std::uint8_t* rgba, int width,
+                                                            int height) {
+  auto& background = TheRenderer().background;
+  if (width != greeting::kPictureWidth || height != greeting::kPictureHeight) {
+    background = CardFile(greeting::kGreetingBackground).string() + " is not a 640 x 480 picture.";
+    return std::get<std::string>(*background).c_str();
+  }
+  greeting::Photo photo{width, height,
+                        std::vector<std::uint32_t>(static_cast<std::size_t>(width) * height)};
+  for (std::uint32_t& pixel : photo.pixels) {
+    pixel = 0xFF000000u | std::uint32_t{rgba[0]} << 16 | std::uint32_t{rgba[1]} << 8 | rgba[2];
+    rgba += 4;
+  }
+  background = std::move(photo);
+  return nullptr;
+}
+
 // greeting.js has written more fonts into /fonts: the next greeting opens them.
 EMSCRIPTEN_KEEPALIVE void nl_greeting_fonts_changed() {
   TheRenderer().fonts.reset();
@@ -135,21 +139,35 @@ EMSCRIPTEN_KEEPALIVE const std::uint8_t* nl_greeting_rgba() {
   return TheRenderer().rgba.data();
 }
 
-// The final picture written as the card's (the same file `nopalum-card greet` writes): null, or
-// the reason it was not.
-EMSCRIPTEN_KEEPALIVE const char* nl_greeting_apply(const char* headline, const char* recipient,
-                                                   const char* message, const char* sender) {
+// The final picture as the card keeps it: null with its JPEG bytes at nl_greeting_jpeg() (their
+// count at nl_greeting_jpeg_size()), or the reason it cannot be drawn.
+EMSCRIPTEN_KEEPALIVE const char* nl_greeting_final_picture(const char* headline,
+                                                           const char* recipient,
+                                                           const char* message,
+                                                           const char* sender) {
   if (!Render(headline, recipient, message, sender)) return TheRenderer().error.c_str();
-  const std::vector<std::uint8_t> jpeg = greeting::EncodeFinalPicture(TheRenderer().picture);
-  const std::filesystem::path path = CardFile(greeting::kFinalPicture);
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  const bool written =
-      file != nullptr && std::fwrite(jpeg.data(), 1, jpeg.size(), file) == jpeg.size();
-  if (file == nullptr || std::fclose(file) != 0 || !written) {
-    TheRenderer().error = path.string() + " could not be written.";
-    return TheRenderer().error.c_str();
-  }
+  TheRenderer().jpeg = greeting::EncodeFinalPicture(TheRenderer().picture);
   return nullptr;
+}
+
+EMSCRIPTEN_KEEPALIVE const std::uint8_t* nl_greeting_jpeg() {
+  return TheRenderer().jpeg.data();
+}
+
+EMSCRIPTEN_KEEPALIVE std::size_t nl_greeting_jpeg_size() {
+  return TheRenderer().jpeg.size();
+}
+
+// Where a card keeps its picture without text, which greeting.js writes into this module, and
+// its final picture, which greeting.js writes into the show's (both modules' cards lie at /card).
+EMSCRIPTEN_KEEPALIVE const char* nl_greeting_background_path() {
+  static const std::string path = CardFile(greeting::kGreetingBackground).string();
+  return path.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE const char* nl_greeting_final_picture_path() {
+  static const std::string path = CardFile(greeting::kFinalPicture).string();
+  return path.c_str();
 }
 
 }  // extern "C"

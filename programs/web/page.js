@@ -304,13 +304,29 @@
   const code = compileCode('nopalum.wasm');
   const card = NopaLumCardDownload.start('card.json', 'card.data', kCardFolder);
 
+  // The greeting renderer's module (greeting.js), made the first time a greeting or the form needs
+  // it, with the card's picture without text; made again after a failure.
+  let rendererModule = null;
+  function greetingRendererModule() {
+    rendererModule = rendererModule || greetingRenderer.load(async (path) => {
+      await card.listed;
+      await card.waitFor(path);
+      return card.bytesOf(path);
+    }).catch((error) => {
+      rendererModule = null;
+      throw error;
+    });
+    return rendererModule;
+  }
+
   // The greeting's picture drawn into MODULE's card: null, or why it could not be (the card then
   // keeps its own last picture).
   async function applyGreeting(module, texts) {
     if (!greetingRenderer) return 'this page has no greeting renderer.';
     try {
-      await greetingRenderer.prepare(module, texts);
-      return greetingRenderer.apply(module, texts);
+      const renderer = await greetingRendererModule();
+      await greetingRenderer.prepare(renderer, texts);
+      return greetingRenderer.apply(renderer, module, texts);
     } catch (error) {
       return error.message;
     }
@@ -320,8 +336,11 @@
   // (its greetingError says why not, where they could not be). A module that draws a greeting
   // waits for the whole card: the greeting replaces one of its pictures, which the download must
   // not write again afterwards, and reads others without waiting.
-  async function makeModule(texts, wholeCard = greetingLink.hasGreeting(texts)) {
-    const [compiled] = await Promise.all([code, wholeCard ? card.complete : card.listed]);
+  async function makeModule(texts) {
+    const greeted = greetingLink.hasGreeting(texts);
+    // The renderer downloads while the card does; applyGreeting says if it could not.
+    if (greeted && greetingRenderer) greetingRendererModule().catch(() => {});
+    const [compiled] = await Promise.all([code, greeted ? card.complete : card.listed]);
     const module = await NopaLum({
       nlPage: page,
       noInitialRun: true,
@@ -333,7 +352,7 @@
       print: (text) => console.log(text),
       printErr: (text) => console.warn(text),
     });
-    module.greetingError = greetingLink.hasGreeting(texts) ? await applyGreeting(module, texts) : null;
+    module.greetingError = greeted ? await applyGreeting(module, texts) : null;
     return module;
   }
 
@@ -360,7 +379,6 @@
   // The texts that each run of the show carries: the link's, then the form's once it has played.
   let greeting = greetingLink.read(location.hash);
   let nextModule = makeModule(greeting);
-  let previewModule = null;  // draws the form's previews; never plays
 
   // The next module, or null once the box says why there is none.
   async function readyModule() {
@@ -445,10 +463,7 @@
   const form = greetingRenderer && NopaLumGreetingForm.attach({
     renderer: greetingRenderer,
     link: greetingLink,
-    previewModule() {
-      previewModule = previewModule || makeModule(greetingLink.noGreeting(), true);
-      return previewModule;
-    },
+    previewModule: greetingRendererModule,
     play: playGreeting,
     report: nopalum,
   });

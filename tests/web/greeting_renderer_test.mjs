@@ -1,6 +1,7 @@
-// The greeting in the page (greeting.js over the module), in Debian's chromium: the preview equals
-// the native renderer's picture, the page fetches only the fonts a greeting needs, and the
-// renderer's messages reach the page; a broken font file gets a message naming it.
+// The greeting in the page (greeting.js over its renderer's module), in Debian's chromium: the
+// preview equals the native renderer's picture, the page fetches the renderer only for a greeting
+// and only the fonts a greeting needs, and the renderer's messages reach the page; a broken font
+// file or a missing renderer gets a message naming it.
 //   node greeting_renderer_test.mjs CASE --page DIR --pixels GREETING_PIXELS --card DIR
 // Exit code 0: passed; 1: failed; 77: skipped, with the reason printed.
 import { execFileSync } from 'node:child_process';
@@ -44,17 +45,12 @@ function nativeGreeting(options, texts) {
   }
 }
 
-// A module of the page's own, with the background in its card (and its Artworks folder, where
-// the final picture goes), as window.greetingModule.
+// The page's greeting renderer with the card's background, as window.greetingModule.
 async function makeModule(page, options) {
   const background = readFileSync(join(options.card, kBackground)).toString('base64');
   await page.evaluate(async (base64) => {
-    const module = await NopaLum({ noInitialRun: true, print: () => {}, printErr: console.warn });
-    module.FS.mkdirTree('/card/Greeting');
-    module.FS.mkdirTree('/card/Artworks');
-    module.FS.writeFile('/card/Greeting/background.jpg',
-      Uint8Array.from(atob(base64), (c) => c.charCodeAt(0)));
-    window.greetingModule = module;
+    window.greetingModule = await NopaLumGreeting.load(
+      async () => Uint8Array.from(atob(base64), (c) => c.charCodeAt(0)));
   }, background);
 }
 
@@ -107,6 +103,30 @@ function pageWithSpoiledFont(folder, change) {
   cpSync(folder, copy, { recursive: true });
   change(join(copy, 'fonts', kDisplayFace));
   return copy;
+}
+
+// The renderer's module, which only a page that draws a greeting fetches.
+const kRendererFiles = /\/(nopalum_greeting\.(?:js|wasm))$/;
+const kRendererFetches = [
+  { query: '', fetches: false },
+  { query: '#to=Zo%C3%AB&message=Joyeux%20anniversaire', fetches: true },
+  { query: '#unknown=1', fetches: false },
+  { query: '?make', fetches: true },
+];
+
+// The page opened with QUERY until its network is quiet: the renderer's files it fetched, and
+// its window.nopalum.
+async function openedFetching(session, query) {
+  const requested = new Set();
+  const page = await session.open(query, {
+    beforeLoad: (opening) => opening.on('request', (request) => {
+      const match = kRendererFiles.exec(new URL(request.url()).pathname);
+      if (match) requested.add(match[1]);
+    }),
+  });
+  await page.waitForSelector('#open:not([disabled])', { visible: true, timeout: 60000 });
+  await page.waitForNetworkIdle({ idleTime: 1000, timeout: 60000 });
+  return { page, requested: [...requested].sort() };
 }
 
 const kSpoiledFonts = [
@@ -170,30 +190,32 @@ const cases = {
     check(shown.error === native.error, `the page says "${shown.error}", natively "${native.error}"`);
   },
 
-  // apply writes the final picture into the module's card, where the show finds it: the preview's
-  // picture as the card keeps it (JPEG, decoded here within the encoding's own error), and a
-  // greeting that cannot be drawn leaves the card's picture as it was.
+  // apply writes the final picture into a show module's card, where the show finds it: the
+  // preview's picture as the card keeps it (JPEG, decoded here within the encoding's own error),
+  // and a greeting that cannot be drawn leaves the card's picture as it was.
   async 'apply-writes-final-picture'({ session, options }) {
     const page = await session.open('');
     await makeModule(page, options);
     const written = await page.evaluate(async (texts, emoji) => {
-      const module = window.greetingModule;
+      const renderer = window.greetingModule;
       const kFinal = '/card/Artworks/bonanniv.jpg';
-      await NopaLumGreeting.prepare(module, texts);
-      const error = NopaLumGreeting.apply(module, texts);
+      const show = await NopaLum({ noInitialRun: true, print: () => {}, printErr: console.warn });
+      show.FS.mkdirTree('/card/Artworks');
+      await NopaLumGreeting.prepare(renderer, texts);
+      const error = NopaLumGreeting.apply(renderer, show, texts);
       if (error !== null) return { error };
-      const bytes = module.FS.readFile(kFinal);
+      const bytes = show.FS.readFile(kFinal);
       const picture = await createImageBitmap(new Blob([bytes], { type: 'image/jpeg' }),
         { colorSpaceConversion: 'none', premultiplyAlpha: 'none' });
       const scratch = new OffscreenCanvas(picture.width, picture.height).getContext('2d');
       scratch.drawImage(picture, 0, 0);
       const decoded = scratch.getImageData(0, 0, picture.width, picture.height).data;
-      const preview = NopaLumGreeting.preview(module, texts).pixels;
+      const preview = NopaLumGreeting.preview(renderer, texts).pixels;
       let total = 0;
       for (let i = 0; i < preview.length; ++i) total += Math.abs(preview[i] - decoded[i]);
-      await NopaLumGreeting.prepare(module, emoji);
-      const refused = NopaLumGreeting.apply(module, emoji);
-      const after = module.FS.readFile(kFinal);
+      await NopaLumGreeting.prepare(renderer, emoji);
+      const refused = NopaLumGreeting.apply(renderer, show, emoji);
+      const after = show.FS.readFile(kFinal);
       return { size: `${picture.width}x${picture.height}`, meanDifference: total / preview.length,
         refused, unchanged: after.length === bytes.length && after.every((b, i) => b === bytes[i]) };
     }, kGreetings.latin, kGreetings.emoji);
@@ -203,6 +225,45 @@ const cases = {
       `${written.meanDifference.toFixed(2)} on average`);
     check(written.refused && written.refused.includes('U+1F382') && written.unchanged,
       `an emoji: apply says "${written.refused}", the picture ${written.unchanged ? 'kept' : 'changed'}`);
+  },
+
+  // A page without a greeting never downloads the renderer; a greeting's link or the form does,
+  // both of its files, and the link's greeting is drawn.
+  async 'renderer-fetched-only-for-greetings'({ session }) {
+    for (const { query, fetches } of kRendererFetches) {
+      const { page, requested } = await openedFetching(session, query);
+      const wanted = fetches ? ['nopalum_greeting.js', 'nopalum_greeting.wasm'] : [];
+      check(JSON.stringify(requested) === JSON.stringify(wanted),
+        `${query || 'no query'}: fetched ${JSON.stringify(requested)}, not ${JSON.stringify(wanted)}`);
+      const error = await page.evaluate(() => window.nopalum.greetingError);
+      check(error === null, `${query || 'no query'}: the greeting could not be drawn: ${error}`);
+      await page.close();
+    }
+    check(session.problems.length === 0, `console errors:\n  ${session.problems.join('\n  ')}`);
+  },
+
+  // Either of the renderer's files missing from the site: a link's page says which under the title
+  // and plays the card all the same.
+  async 'missing-renderer-message'({ options }) {
+    for (const file of ['nopalum_greeting.js', 'nopalum_greeting.wasm']) {
+      const folder = mkdtempSync(join(tmpdir(), 'nopalum-web-page-'));
+      cpSync(options.page, folder, { recursive: true });
+      rmSync(join(folder, file));
+      const session = await openBrowser(kChromium, await serveFolder(folder));
+      try {
+        const page = await session.open('#to=Zo%C3%AB');
+        const note = await page.waitForFunction(() => {
+          const shown = document.getElementById('greeting-note');
+          return !shown.hidden && shown.textContent;
+        }, { timeout: 60000 }).then((handle) => handle.jsonValue());
+        check(note.includes(`${file} could not be downloaded`), `without ${file}: the page says "${note}"`);
+        await page.click('#open');
+        await page.waitForFunction(() => window.nopalum.frame > 0, { timeout: 60000 });
+      } finally {
+        await session.close();
+        rmSync(folder, { recursive: true, force: true });
+      }
+    }
   },
 
   // The display face missing from the site, not a font, or cut short: a message naming the file,

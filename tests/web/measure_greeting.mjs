@@ -2,7 +2,7 @@
 //   - render time of a preview in the page, and natively (greeting_pixels), per greeting: the
 //     median and the best of a series of renders with the fonts already fetched;
 //   - what a greeting adds to the page's download: the font files it fetches, raw and gzip
-//     (zlib level 6, as a web server sends them), and the module's own size;
+//     (zlib level 6, as a web server sends them), and the modules' own sizes;
 //   - from a key to its preview in the form (?make), a key at a time at a person's pace: the
 //     best, the median and the worst.
 //   node measure_greeting.mjs --page build/web --pixels build/release/bin/greeting_pixels --card card
@@ -61,13 +61,13 @@ async function main() {
     const page = await session.open('');
     const background = readFileSync(join(given.card, kBackground)).toString('base64');
     await page.evaluate(async (base64) => {
-      window.greetingModule = await NopaLum({ noInitialRun: true, print: () => {} });
-      window.greetingModule.FS.mkdirTree('/card/Greeting');
-      window.greetingModule.FS.writeFile('/card/Greeting/background.jpg',
-        Uint8Array.from(atob(base64), (c) => c.charCodeAt(0)));
+      window.greetingModule = await NopaLumGreeting.load(
+        async () => Uint8Array.from(atob(base64), (c) => c.charCodeAt(0)));
     }, background);
-    const module = sizes(join(given.page, 'nopalum.wasm'));
-    console.log(`module nopalum.wasm: ${kb(module.raw)} raw, ${kb(module.gzip)} gzip`);
+    for (const name of ['nopalum.wasm', 'nopalum_greeting.wasm', 'nopalum_greeting.js']) {
+      const module = sizes(join(given.page, name));
+      console.log(`module ${name}: ${kb(module.raw)} raw, ${kb(module.gzip)} gzip`);
+    }
     for (const [name, texts] of Object.entries(kGreetings)) {
       const times = await page.evaluate(async (texts, renders) => {
         await NopaLumGreeting.prepare(window.greetingModule, texts);

@@ -7,6 +7,9 @@
 //     600 frames, after the first second; the CPU share of one core over those frames, from
 //     chromium's process CPU times (/proc): the page's renderer process, and all of chromium's
 //     processes together.
+//   - pageDownload(folder, fragment): what the page opened with FRAGMENT (a greeting's link, or
+//     '' for none) fetches until the network is quiet, with the title shown: each file, raw and
+//     gzip as above, and the total;
 //   - readProcess(pid), processTree(pid), ticksOf(processes): a process, or it and its
 //     descendants, with their CPU ticks.
 import { readdirSync, readFileSync, statSync } from 'node:fs';
@@ -20,15 +23,37 @@ export const kSkippedFrames = 60;
 export const kPacedFrames = 600;
 export const kTicksPerSecond = 100;  // USER_HZ on Linux
 
-export function downloadSize(folder) {
-  const rows = readdirSync(folder).filter((name) => statSync(join(folder, name)).isFile())
-    .map((name) => {
-      const bytes = readFileSync(join(folder, name));
-      return { name, raw: bytes.length, gzip: gzipSync(bytes, { level: 6 }).length };
-    });
+function sizedFiles(folder, names) {
+  const rows = names.map((name) => {
+    const bytes = readFileSync(join(folder, name));
+    return { name, raw: bytes.length, gzip: gzipSync(bytes, { level: 6 }).length };
+  });
   const total = rows.reduce((sum, row) => ({ raw: sum.raw + row.raw, gzip: sum.gzip + row.gzip }),
     { raw: 0, gzip: 0 });
   return { rows, total };
+}
+
+export function downloadSize(folder) {
+  return sizedFiles(folder, readdirSync(folder).filter((name) => statSync(join(folder, name)).isFile()));
+}
+
+export async function pageDownload(folder, fragment) {
+  const session = await openBrowser(kChromium, await serveFolder(folder));
+  try {
+    const page = await session.browser.newPage();
+    const fetched = new Set();
+    page.on('response', (response) => {
+      if (!response.ok() || !response.url().startsWith(session.url)) return;
+      const path = decodeURIComponent(new URL(response.url()).pathname.slice(1));
+      fetched.add(path === '' ? 'index.html' : path);
+    });
+    await page.goto(`${session.url}index.html${fragment}`, { waitUntil: 'load' });
+    await page.waitForSelector('#open:not([disabled])', { visible: true, timeout: 60000 });
+    await page.waitForNetworkIdle({ idleTime: 1500, timeout: 120000 });
+    return sizedFiles(folder, [...fetched].sort());
+  } finally {
+    await session.close();
+  }
 }
 
 // The process PID: its parent, its CPU ticks (user and system, all its threads) and its command

@@ -27,7 +27,8 @@ constexpr const char* kCardFolder = "/card";
 constexpr const char* kFontsFolder = "/fonts";
 
 // What the module keeps between calls: the fonts (opened again once greeting.js has added some),
-// the background (read once), the last picture, its RGBA or JPEG bytes, and the last error's text.
+// the background (as greeting.js gave it), the last picture, its RGBA or JPEG bytes, and the last
+// error's text.
 struct Renderer {
   std::optional<std::variant<greeting::FontSet, greeting::GreetingError>> fonts;
   std::optional<std::variant<greeting::Photo, std::string>> background;

@@ -64,6 +64,7 @@
     clockMs: () => hiddenPause.clockMs(),  // the show's clock, standing still while hidden
     soundTime: () => (sound.context ? sound.context.currentTime : 0),
     greetingError: null,  // why the greeting of the module waiting to play could not be drawn
+    greetingSettled: false,  // that module is made, its greeting drawn or refused
     audioPeak: 0,
     resume() {
       held = false;
@@ -414,9 +415,13 @@
   // Who the card is for, and, once the next module is made, whether its greeting could be drawn.
   async function showGreeting() {
     showWhoFor();
+    nopalum.greetingSettled = false;
     const waiting = nextModule;
     const module = await readyModule();
-    if (module && waiting === nextModule) showGreetingError(module.greetingError);
+    if (module && waiting === nextModule) {
+      showGreetingError(module.greetingError);
+      nopalum.greetingSettled = true;
+    }
   }
 
   // The card's first picture, once it is in; a card without it still opens, and the show says

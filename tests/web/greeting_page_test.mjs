@@ -66,6 +66,7 @@ async function title(page) {
 // The title once the next module is made and its greeting drawn (or refused).
 async function readyTitle(page) {
   await page.waitForSelector('#title-picture[src]', { timeout: 60000 });
+  await page.waitForFunction(() => window.nopalum.greetingSettled, { timeout: 60000 });
   return title(page);
 }
 

@@ -105,6 +105,15 @@ function pageWithSpoiledFont(folder, change) {
   return copy;
 }
 
+// The card's background without text spoiled, as greeting.js would be given it: what the page
+// says when it loads the renderer or draws a preview.
+const kSpoiledBackgrounds = [
+  { name: 'missing', bytes: 'none', says: 'This card has no picture to write a greeting on' },
+  { name: 'not a picture', bytes: 'text', says: '/card/Greeting/background.jpg could not be read as a picture' },
+  { name: 'another size', bytes: 'small', says: '/card/Greeting/background.jpg is not a 640 x 480 picture' },
+  { name: 'cut short', bytes: 'cut', says: '/card/Greeting/background.jpg could not be read as a picture' },
+];
+
 // The renderer's module, which only a page that draws a greeting fetches.
 const kRendererFiles = /\/(nopalum_greeting\.(?:js|wasm))$/;
 const kRendererFetches = [
@@ -227,6 +236,45 @@ const cases = {
       `an emoji: apply says "${written.refused}", the picture ${written.unchanged ? 'kept' : 'changed'}`);
   },
 
+  // A background missing, not a picture, of another size or cut short: a message naming it, no
+  // picture.
+  async 'background-messages'({ session }) {
+    const page = await session.open('');
+    for (const spoiled of kSpoiledBackgrounds) {
+      const said = await page.evaluate(async (bytes, texts) => {
+        // A JPEG of noise, WIDTH x HEIGHT.
+        async function jpeg(width, height) {
+          const canvas = document.createElement('canvas');
+          canvas.width = width;
+          canvas.height = height;
+          const context = canvas.getContext('2d');
+          const noise = context.createImageData(width, height);
+          for (let i = 0; i < noise.data.length; ++i) noise.data[i] = (i * 7919) % 251;
+          context.putImageData(noise, 0, 0);
+          const blob = await new Promise((resolve) => canvas.toBlob(resolve, 'image/jpeg'));
+          return new Uint8Array(await blob.arrayBuffer());
+        }
+        const made = {
+          none: async () => null,
+          text: async () => new TextEncoder().encode('not a picture at all'),
+          small: () => jpeg(320, 240),
+          cut: async () => {
+            const whole = await jpeg(640, 480);
+            return whole.subarray(0, whole.length >> 1);
+          },
+        }[bytes];
+        try {
+          const renderer = await NopaLumGreeting.load(made);
+          await NopaLumGreeting.prepare(renderer, texts);
+          return NopaLumGreeting.preview(renderer, texts).error ?? 'a picture';
+        } catch (error) {
+          return error.message;
+        }
+      }, spoiled.bytes, kGreetings.latin);
+      check(said.includes(spoiled.says), `${spoiled.name}: the page says "${said}", not "${spoiled.says}"`);
+    }
+  },
+
   // A page without a greeting never downloads the renderer; a greeting's link or the form does,
   // both of its files, and the link's greeting is drawn.
   async 'renderer-fetched-only-for-greetings'({ session }) {
@@ -235,6 +283,7 @@ const cases = {
       const wanted = fetches ? ['nopalum_greeting.js', 'nopalum_greeting.wasm'] : [];
       check(JSON.stringify(requested) === JSON.stringify(wanted),
         `${query || 'no query'}: fetched ${JSON.stringify(requested)}, not ${JSON.stringify(wanted)}`);
+      await page.waitForFunction(() => window.nopalum.greetingSettled, { timeout: 60000 });
       const error = await page.evaluate(() => window.nopalum.greetingError);
       check(error === null, `${query || 'no query'}: the greeting could not be drawn: ${error}`);
       await page.close();

@@ -20,7 +20,12 @@
   const kCardFolder = '/card';  // where the module finds the card (its working folder)
   const kTitlePicture = `${kCardFolder}/Artworks/vd-nopalum-1erp-fond.jpg`;  // the first background
   const kSampleRate = 44100;
-  const kSoundLeadFrames = 4096;  // what the audio graph keeps queued, about 93 ms
+  // The audio graph keeps up to kSoundLeadFrames queued (about 116 ms), and is sent sound once at
+  // least kSoundBatchFrames fit (about 46 ms, every third frame or so): each message costs the
+  // page's thread about as much as mixing the sound, and the queue stays as long on average as a
+  // message a frame kept it.
+  const kSoundLeadFrames = 5120;
+  const kSoundBatchFrames = 2048;
   const kFallbackBlockFrames = 2048;
   const kKeyDownBit = 1 << 16;
   // The keys the show may read, as Windows virtual-key codes.
@@ -43,7 +48,8 @@
       (address.get('hold') || '').split(',').filter((n) => n !== '').map(Number));
 
   const screen = document.getElementById('screen');
-  const screenContext = screen.getContext('2d');
+  // Opaque: the compositor draws it without blending it over the page.
+  const screenContext = screen.getContext('2d', {alpha: false});
   const title = document.getElementById('title');
   const titlePicture = document.getElementById('title-picture');
   const titleHeading = document.getElementById('title-heading');
@@ -138,6 +144,7 @@
     context: null,
     node: null,
     fallbackQueue: null,
+    blocks: [],   // Float32Arrays back from the graph, to be filled again
     posted: 0,    // frames sent to the graph
     consumed: 0,  // frames the graph has played (or dropped), as it last said
     open: false,
@@ -167,7 +174,7 @@
         }
       }
       if (!this.node) {
-        this.fallbackQueue = new SoundQueue(2 * kSampleRate);
+        this.fallbackQueue = new SoundQueue(2 * kSampleRate, (samples) => this.blocks.push(samples));
         this.node = this.context.createScriptProcessor(kFallbackBlockFrames, 0, 2);
         this.node.onaudioprocess = (event) => {
           const output = event.outputBuffer;
@@ -192,23 +199,31 @@
     },
 
     heard(report) {
+      if (report.buffers) report.buffers.forEach((buffer) => this.blocks.push(new Float32Array(buffer)));
       this.consumed = report.consumed;
       nopalum.audioPeak = Math.max(nopalum.audioPeak, report.peak);
     },
 
     wanted() {
       if (!this.open) return 0;
-      return Math.max(0, kSoundLeadFrames - (this.posted - this.consumed));
+      const room = kSoundLeadFrames - (this.posted - this.consumed);
+      return room >= kSoundBatchFrames ? room : 0;
     },
 
+    // SAMPLES lies in the module's memory: it is copied into a block of the graph's.
     play(samples) {
       if (!this.open) return;
-      const copy = samples.slice();
-      this.posted += copy.length / 2;
+      const frames = samples.length / 2;
+      let block = this.blocks.pop();
+      if (!block || block.length < samples.length) {
+        block = new Float32Array(Math.max(samples.length, 2 * kSoundLeadFrames));
+      }
+      block.set(samples);
+      this.posted += frames;
       if (this.fallbackQueue) {
-        this.fallbackQueue.push(copy);
+        this.fallbackQueue.push(block, frames);
       } else {
-        this.node.port.postMessage(copy, [copy.buffer]);
+        this.node.port.postMessage({samples: block, frames}, [block.buffer]);
       }
     },
   };

@@ -160,20 +160,21 @@ TEST(WebHostRealTime, TheGraphGetsWhatItWantsWhenTheShowPresentsIdlesOrPolls) {
   WebHost web(page, WebHost::Time::Real);
   CountingPull mixer;
   ASSERT_TRUE(web.OpenAudio(&CountingPull::Pull, &mixer));
-  page.wanted = 3000;
+  // The page hears of a few frames' worth in as few pieces as the mixer's block allows.
+  page.wanted = 5000;
   web.Present(kPixels, 2, 2, 8);
-  EXPECT_EQ(page.blocks, (std::vector<std::uint32_t>{1024, 1024, 952}));
+  EXPECT_EQ(page.blocks, (std::vector<std::uint32_t>{4096, 904}));
   page.wanted = 100;
   web.Idle();
   page.wanted = 10;
   web.SyncAudio();
-  EXPECT_EQ(page.blocks, (std::vector<std::uint32_t>{1024, 1024, 952, 100, 10}));
-  EXPECT_EQ(page.samples.back(), 5.0f);
+  EXPECT_EQ(page.blocks, (std::vector<std::uint32_t>{4096, 904, 100, 10}));
+  EXPECT_EQ(page.samples.back(), 4.0f);
   // A page that wants a very long stretch at once (after a while in the background) gets a
   // bounded amount.
   page.wanted = 10'000'000;
   web.Idle();
-  EXPECT_LE(page.samples.size(), 2u * (3000 + 110 + 16 * 1024));
+  EXPECT_LE(page.samples.size(), 2u * (5000 + 110 + 16 * 1024));
   web.CloseAudio();
   page.wanted = 500;
   web.Idle();

@@ -11,6 +11,22 @@ const std::uint32_t* Row(const std::uint32_t* pixels, int pitchBytes, int y) {
                                                 static_cast<std::ptrdiff_t>(y) * pitchBytes);
 }
 
+// Whether two rows of WIDTH pixels are the same: a block of pixels at a time with no branch inside
+// it, which compilers vectorise; WebAssembly's memcmp goes byte by byte, several times slower.
+bool SameRow(const std::uint32_t* a, const std::uint32_t* b, int width) {
+  constexpr int kBlockPixels = 16;
+  int x = 0;
+  for (; x + kBlockPixels <= width; x += kBlockPixels) {
+    std::uint32_t differences = 0;
+    for (int i = 0; i < kBlockPixels; ++i) differences |= a[x + i] ^ b[x + i];
+    if (differences != 0) return false;
+  }
+  for (; x < width; ++x) {
+    if (a[x] != b[x]) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 RowSpan FrameMemory::KeepChangedRows(const std::uint32_t* pixels, int width, int height,
@@ -26,7 +42,7 @@ RowSpan FrameMemory::KeepChangedRows(const std::uint32_t* pixels, int width, int
   RowSpan changed{height, 0};
   for (int y = 0; y < height; ++y) {
     const std::uint32_t* row = Row(pixels, pitchBytes, y);
-    if (comparable && std::memcmp(row, KeptRow(y), rowBytes) == 0) continue;
+    if (comparable && SameRow(row, KeptRow(y), width)) continue;
     std::memcpy(KeptRow(y), row, rowBytes);
     if (changed.Empty()) changed.first = y;
     changed.end = y + 1;

@@ -1,7 +1,9 @@
 // The one loop that turns XRGB8888 rows into packed colour bytes (packed_bytes.h).
 #include "platform/pixels/packed_bytes.h"
 
+#include <bit>
 #include <cstddef>
+#include <cstring>
 
 namespace nl::pixels {
 namespace {
@@ -9,6 +11,17 @@ namespace {
 // The layout is a template argument so that the inner loop has no branch per pixel.
 template <ByteLayout kLayout>
 void PackRowAs(const std::uint32_t* row, int width, std::uint8_t* out) {
+  if constexpr (kLayout == ByteLayout::Rgba && std::endian::native == std::endian::little) {
+    // A word a pixel rather than four bytes: the canvas's frames are packed so, and WebAssembly
+    // does not merge the byte stores.
+    for (int x = 0; x < width; ++x, out += 4) {
+      const std::uint32_t pixel = row[x];
+      const std::uint32_t rgba =
+          0xFF000000u | ((pixel & 0xFFu) << 16) | (pixel & 0xFF00u) | ((pixel >> 16) & 0xFFu);
+      std::memcpy(out, &rgba, sizeof rgba);
+    }
+    return;
+  }
   for (int x = 0; x < width; ++x, out += BytesPerPixel(kLayout)) {
     const std::uint32_t pixel = row[x];
     out[0] = static_cast<std::uint8_t>(pixel >> 16);

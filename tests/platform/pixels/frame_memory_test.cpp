@@ -82,5 +82,23 @@ TEST(FrameMemoryTest, ChangedRowsSpanFromTheFirstDifferenceToTheLast) {
   }
 }
 
+// Rows are compared a block of pixels at a time: a difference in any pixel, within a block or
+// in the pixels after the last whole block, and in any byte of it, marks its row.
+TEST(FrameMemoryTest, ADifferenceAnywhereInARowCounts) {
+  constexpr int kWidth = 37, kHeight = 3;
+  const std::vector<std::uint32_t> picture(kWidth * kHeight, 0x00112233u);
+  for (int x = 0; x < kWidth; ++x) {
+    for (std::uint32_t bit : {0x1u, 0x100u, 0x10000u, 0x1000000u}) {
+      FrameMemory memory;
+      memory.KeepChangedRows(picture.data(), kWidth, kHeight, kWidth * 4);
+      std::vector<std::uint32_t> changed = picture;
+      changed[kWidth + x] ^= bit;
+      RowSpan span = memory.KeepChangedRows(changed.data(), kWidth, kHeight, kWidth * 4);
+      EXPECT_EQ(span.first, 1) << "pixel " << x << ", bit " << bit;
+      EXPECT_EQ(span.end, 2) << "pixel " << x << ", bit " << bit;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace nl::pixels

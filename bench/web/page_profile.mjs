@@ -4,8 +4,9 @@
 // thread (DevTools' Profiler), its self time split into the module's code, the module's
 // JavaScript glue, each page script, the browser's own work (garbage collection, rendering) and
 // idle time. Prints both tables; --save FILE also writes the profile for DevTools' Performance
-// panel (a .cpuprofile).
-//   node page_profile.mjs --page DIR [--top N] [--save FILE]
+// panel (a .cpuprofile); --threads alone leaves the sampling profiler out (it costs the page a
+// thread of its own and slows its main thread).
+//   node page_profile.mjs --page DIR [--top N] [--save FILE] [--threads]
 import { readdirSync, readFileSync, writeFileSync } from 'node:fs';
 
 import { kPacedFrames, kSkippedFrames, kTicksPerSecond, processTree }
@@ -14,6 +15,12 @@ import { openBrowser, serveFolder } from '../../tests/web/page_session.mjs';
 
 const kChromium = process.env.NL_CHROMIUM || '/usr/bin/chromium';
 const kSamplingMicroseconds = 200;
+
+const percent = (share) => `${(100 * share).toFixed(1).padStart(6)} %`;
+
+function flag(name) {
+  return process.argv.slice(2).includes(`--${name}`);
+}
 
 function option(name, fallback) {
   const argv = process.argv.slice(2);
@@ -89,6 +96,7 @@ function profileSplit(profile) {
 
 async function main() {
   const top = Number(option('top', '25'));
+  const sampling = !flag('threads');
   const session = await openBrowser(kChromium, await serveFolder(option('page')));
   try {
     const page = await session.open('');
@@ -102,38 +110,44 @@ async function main() {
     const rootPid = session.browser.process().pid;
     const before = threadTicks(rootPid);
     const frameBefore = await page.evaluate(() => window.nopalum.frame);
-    await devtools.send('Profiler.start');
+    if (sampling) await devtools.send('Profiler.start');
     const wallBefore = performance.now();
     await page.waitForFunction((n) => window.nopalum.frame >= n, { timeout: 120000, polling: 200 },
       kSkippedFrames + kPacedFrames + 1);
     const after = threadTicks(rootPid);
     const seconds = (performance.now() - wallBefore) / 1000;
-    const { profile } = await devtools.send('Profiler.stop');
+    const { profile } = sampling ? await devtools.send('Profiler.stop') : {};
     const frames = (await page.evaluate(() => window.nopalum.frame)) - frameBefore;
     const save = option('save', '');
-    if (save) writeFileSync(save, JSON.stringify(profile));
+    if (save && profile) writeFileSync(save, JSON.stringify(profile));
 
-    const percent = (share) => `${(100 * share).toFixed(1).padStart(6)} %`;
-    const byThread = new Map();
-    for (const [id, thread] of after) {
-      const used = (thread.ticks - (before.get(id)?.ticks ?? 0)) / kTicksPerSecond;
-      byThread.set(thread.key, (byThread.get(thread.key) ?? 0) + used);
-    }
-    const threadRows = [...byThread].filter(([, used]) => used > 0).sort((a, b) => b[1] - a[1]);
-    const all = threadRows.reduce((sum, [, used]) => sum + used, 0);
-    console.log(`== ${seconds.toFixed(1)} s, ${frames} frames; share of one core by thread ==`);
-    for (const [key, used] of threadRows) console.log(`${percent(used / seconds)}  ${key}`);
-    console.log(`${percent(all / seconds)}  all of chromium`);
-
-    const { selfMs, totalMs } = profileSplit(profile);
-    console.log(`== the page's main thread, self time (${totalMs.toFixed(0)} ms sampled) ==`);
-    const rows = [...selfMs].sort((a, b) => b[1] - a[1]).slice(0, top);
-    for (const [group, ms] of rows) {
-      console.log(`${percent(ms / 1000 / seconds)}  ${(ms / frames).toFixed(3).padStart(7)} ms/frame  ${group}`);
-    }
+    printThreads(before, after, seconds, frames);
+    if (profile) printProfile(profile, seconds, frames, top);
     if (session.problems.length) console.log(`problems:\n  ${session.problems.join('\n  ')}`);
   } finally {
     await session.close();
+  }
+}
+
+function printThreads(before, after, seconds, frames) {
+  const byThread = new Map();
+  for (const [id, thread] of after) {
+    const used = (thread.ticks - (before.get(id)?.ticks ?? 0)) / kTicksPerSecond;
+    byThread.set(thread.key, (byThread.get(thread.key) ?? 0) + used);
+  }
+  const rows = [...byThread].filter(([, used]) => used > 0).sort((a, b) => b[1] - a[1]);
+  const all = rows.reduce((sum, [, used]) => sum + used, 0);
+  console.log(`== ${seconds.toFixed(1)} s, ${frames} frames; share of one core by thread ==`);
+  for (const [key, used] of rows) console.log(`${percent(used / seconds)}  ${key}`);
+  console.log(`${percent(all / seconds)}  all of chromium`);
+}
+
+function printProfile(profile, seconds, frames, top) {
+  const { selfMs, totalMs } = profileSplit(profile);
+  console.log(`== the page's main thread, self time (${totalMs.toFixed(0)} ms sampled) ==`);
+  const rows = [...selfMs].sort((a, b) => b[1] - a[1]).slice(0, top);
+  for (const [group, ms] of rows) {
+    console.log(`${percent(ms / 1000 / seconds)}  ${(ms / frames).toFixed(3).padStart(7)} ms/frame  ${group}`);
   }
 }
 

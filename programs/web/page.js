@@ -254,6 +254,12 @@
     }).then(() => hiddenPause.whenShown());
   }
 
+  // About a millisecond (timers nested in timers wait at least 4 ms): for a show that waits
+  // without frames, which would otherwise take one turn after another at full speed.
+  function waitBriefly() {
+    return new Promise((resolve) => setTimeout(resolve, 1)).then(() => hiddenPause.whenShown());
+  }
+
   let loadFailed = false;  // the box says why the card could not be loaded; it stays
   function showMessageBox(caption, text) {
     if (loadFailed) return;
@@ -278,6 +284,7 @@
     show,
     nextAnimationFrame,
     yieldBriefly,
+    waitBriefly,
     nowMs: () => hiddenPause.clockMs(),
     windowWidth: () => window.innerWidth,
     windowHeight: () => window.innerHeight,

@@ -16,6 +16,9 @@ EM_ASYNC_JS(void, nl_page_wait_for_animation_frame, (), {
 EM_ASYNC_JS(void, nl_page_yield_briefly, (), {
   await Module.nlPage.yieldBriefly();
 });
+EM_ASYNC_JS(void, nl_page_wait_briefly, (), {
+  await Module.nlPage.waitBriefly();
+});
 EM_JS(double, nl_page_now_ms, (), { return Module.nlPage.nowMs(); });
 EM_JS(int, nl_page_window_width, (), { return Module.nlPage.windowWidth(); });
 EM_JS(int, nl_page_window_height, (), { return Module.nlPage.windowHeight(); });
@@ -56,6 +59,10 @@ void BrowserPage::WaitForAnimationFrame() {
 
 void BrowserPage::YieldBriefly() {
   nl_page_yield_briefly();
+}
+
+void BrowserPage::WaitBriefly() {
+  nl_page_wait_briefly();
 }
 
 double BrowserPage::NowMs() {

@@ -14,6 +14,7 @@ class BrowserPage final : public Page {
             std::uint64_t number) override;
   void WaitForAnimationFrame() override;
   void YieldBriefly() override;
+  void WaitBriefly() override;
   double NowMs() override;
   void WindowSize(int& width, int& height) override;
   void SetCursorVisible(bool visible) override;

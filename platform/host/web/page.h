@@ -29,6 +29,9 @@ class Page {
   // Yields to the browser for one turn of its event loop, without a timer's wait: the browser runs
   // what it has waiting (keys, sound messages, an animation frame that is due) before it returns.
   virtual void YieldBriefly() = 0;
+  // Yields to the browser until about a millisecond has passed (its timers may make it a few), as
+  // the program's own idle does: for a wait of the show that presents no frames.
+  virtual void WaitBriefly() = 0;
   // The show's clock: the page's high-resolution clock, standing still while the page is hidden
   // (the yields above come back only once it shows again).
   virtual double NowMs() = 0;

@@ -19,6 +19,8 @@ constexpr std::uint32_t kMostSoundPerPump = 4 * kSoundBlockFrames;
 // In virtual time a wait without frames runs as fast as it can; the browser gets a turn every
 // this many polls (virtual milliseconds) so that the page stays alive.
 constexpr int kIdlesPerYield = 50;
+// In real time a frame's own polls idle a few times; after that many the show is waiting.
+constexpr int kQuickIdlesPerFrame = 3;
 
 }  // namespace
 
@@ -63,6 +65,7 @@ void WebHost::Present(const std::uint32_t* pixels, int width, int height, int pi
   if (frameListener_) frameListener_(frames_, NowMs());
   page_.WaitForAnimationFrame();
   idlesSinceYield_ = 0;
+  idlesSinceFrame_ = 0;
   PumpSound();
 }
 
@@ -79,7 +82,11 @@ void WebHost::Idle() {
     page_.YieldBriefly();
     return;
   }
-  page_.YieldBriefly();
+  if (++idlesSinceFrame_ <= kQuickIdlesPerFrame) {
+    page_.YieldBriefly();
+  } else {
+    page_.WaitBriefly();
+  }
   PumpSound();
 }
 

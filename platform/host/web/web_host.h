@@ -4,7 +4,9 @@
 // Presenting hands the page the rows that changed since the picture before (FrameMemory), those
 // alone converted to RGBA, none for a picture that did not change, and yields until the next
 // animation frame (the page may hold the show there); the show's loop stays as it is, since every
-// wait of the show either presents or polls, and Idle yields too.
+// wait of the show either presents or polls, and Idle yields too: the first few idles after a
+// frame for a turn of the browser's event loop, later ones for about a millisecond, so that a wait
+// without frames rests as the program's does instead of taking one turn after another.
 //
 // Time:
 // - Real: the page's clock (which stands still while the page is hidden), in milliseconds since
@@ -86,6 +88,7 @@ class WebHost final : public Host {
   pixels::FrameMemory shown_;       // the picture last handed to the page
   std::vector<std::uint8_t> rgba_;  // the picture as the canvas takes it
   int idlesSinceYield_ = 0;         // virtual time: polls since the browser last ran
+  int idlesSinceFrame_ = 0;         // real time
   bool finished_ = false;
 
   AudioPull pull_ = nullptr;  // real time: the mixer, while the sound is open

@@ -31,6 +31,7 @@ class TestPage final : public Page {
   }
   void WaitForAnimationFrame() override { ++animationFrames; }
   void YieldBriefly() override { ++yields; }
+  void WaitBriefly() override { ++waits; }
   double NowMs() override { return clockMs; }
   void WindowSize(int& width, int& height) override { width = 1280, height = 720; }
   void SetCursorVisible(bool) override {}
@@ -61,6 +62,7 @@ class TestPage final : public Page {
   std::vector<std::uint64_t> numbers;
   int animationFrames = 0;
   int yields = 0;
+  int waits = 0;  // WaitBriefly
   double clockMs = 5000.0;
   std::deque<InputEvent> keys;
   bool graphPlays = true;
@@ -153,6 +155,23 @@ TEST(WebHostRealTime, TheClockIsThePagesSinceTheHostWasMade) {
   EXPECT_EQ(page.animationFrames, 1);
   web.Idle();
   EXPECT_EQ(page.yields, 1);
+}
+
+// A frame's own polls take a quick turn of the browser; a wait without frames rests on its timer
+// until the next frame.
+TEST(WebHostRealTime, AWaitWithoutFramesRestsAfterAFewQuickYields) {
+  TestPage page;
+  WebHost web(page, WebHost::Time::Real);
+  for (int i = 0; i < 3; ++i) web.Idle();
+  EXPECT_EQ(page.yields, 3);
+  EXPECT_EQ(page.waits, 0);
+  for (int i = 0; i < 100; ++i) web.Idle();
+  EXPECT_EQ(page.yields, 3);
+  EXPECT_EQ(page.waits, 100);
+  web.Present(kPixels, 2, 2, 8);
+  web.Idle();
+  EXPECT_EQ(page.yields, 4) << "a frame starts the count again";
+  EXPECT_EQ(page.waits, 100);
 }
 
 TEST(WebHostRealTime, TheGraphGetsWhatItWantsWhenTheShowPresentsIdlesOrPolls) {

@@ -134,8 +134,9 @@ class Inputs:
     def path(self, path, embedded=False):
         """The hash of what a path names, or None when it names no input."""
         path = os.path.realpath(path)
-        if path in self.memo:
-            return self.memo[path]
+        key = (path, embedded)
+        if key in self.memo:
+            return self.memo[key]
         result = None
         if path == self.build:
             result = self.installed()
@@ -149,7 +150,7 @@ class Inputs:
                 result = "shared"  # the source folder compiled into every test: its data below
             elif not inside_build:
                 result = self.folder(path)
-        self.memo[path] = result
+        self.memo[key] = result
         return result
 
     def embedded_paths(self, executable):

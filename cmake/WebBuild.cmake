@@ -25,6 +25,7 @@ add_link_options(-fexceptions)
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 include(${CMAKE_CURRENT_LIST_DIR}/Decoders.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/AsyncifyOnly.cmake)
 
 add_subdirectory(platform)
 add_subdirectory(engine)

@@ -3,7 +3,7 @@
 text and assembled by binaryen's wasm-as: which functions it finds can wait, and the list as
 binaryen reads it back. Exit code 77 (skipped) without wasm-as and wasm-dis.
 
-  asyncify_only_list_test.py SOURCE_DIR
+  asyncify_only_list_test.py programs/web/asyncify_only_list.py
 """
 import os
 import shutil
@@ -12,7 +12,8 @@ import sys
 import tempfile
 import unittest
 
-sys.path.insert(0, os.path.join(sys.argv[1] if len(sys.argv) > 1 else '.', 'programs', 'web'))
+sys.path.insert(0, os.path.dirname(os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else
+                                                   'programs/web/asyncify_only_list.py')))
 import asyncify_only_list as only_list  # noqa: E402
 
 # The module's JavaScript as emcc writes it at -O3: minified import fields, the functions kept.

@@ -155,6 +155,18 @@ def own_functions(build_dir, nm):
     return set(listed.stdout.splitlines())
 
 
+def own_calls_back(own):
+    """Whether the function of a (disassembler's) name makes indirect calls that can wait: it is
+    this build's own, named in OWN, or the toolchain's entry from JavaScript."""
+    def calls_back(name):
+        if JAVASCRIPT_ENTRY.search(name):
+            return True
+        source_name = readable(PIECE_OF.sub('', name))
+        return source_name in own and (not LIBRARY_NAME.search(source_name)
+                                       or CALLS_BACK_NAME.search(source_name) is not None)
+    return calls_back
+
+
 def list_item(name):
     """NAME as binaryen reads it back from the comma-joined list."""
     name = readable(name)
@@ -174,16 +186,7 @@ def main(wasm, glue_path, build_dir, nm, out):
     waits = graph.waits(fields)
     if not waits:
         sys.exit(f'asyncify_only_list: {wasm} calls no import that waits')
-    own = own_functions(build_dir, nm)
-
-    def calls_back(name):
-        if JAVASCRIPT_ENTRY.search(name):
-            return True
-        source_name = readable(PIECE_OF.sub('', name))
-        return source_name in own and (not LIBRARY_NAME.search(source_name)
-                                       or CALLS_BACK_NAME.search(source_name) is not None)
-
-    waiting = graph.waiting(waits, calls_back)
+    waiting = graph.waiting(waits, own_calls_back(own_functions(build_dir, nm)))
     with open(out, 'w', encoding='utf-8') as listed:
         listed.write(','.join(list_item(name) for name in waiting))
 

@@ -55,19 +55,22 @@ MODULE = r'''
 '''
 
 
+def assemble(folder, text):
+    """The module of TEXT, assembled with its names into FOLDER."""
+    source, module = os.path.join(folder, 'm.wat'), os.path.join(folder, 'm.wasm')
+    with open(source, 'w', encoding='utf-8') as written:
+        written.write(text)
+    subprocess.run(['wasm-as', '-g', source, '-o', module], check=True)
+    return module
+
+
 def assembled_graph(text):
-    folder = tempfile.mkdtemp()
-    try:
-        source, module = os.path.join(folder, 'm.wat'), os.path.join(folder, 'm.wasm')
-        with open(source, 'w', encoding='utf-8') as written:
-            written.write(text)
-        subprocess.run(['wasm-as', '-g', source, '-o', module], check=True)
-        dis = subprocess.run(['wasm-dis', module], check=True, capture_output=True, text=True)
-        graph = only_list.CallGraph()
-        graph.read(dis.stdout.splitlines(keepends=True))
-        return graph
-    finally:
-        shutil.rmtree(folder)
+    with tempfile.TemporaryDirectory() as folder:
+        dis = subprocess.run(['wasm-dis', assemble(folder, text)], check=True,
+                             capture_output=True, text=True)
+    graph = only_list.CallGraph()
+    graph.read(dis.stdout.splitlines(keepends=True))
+    return graph
 
 
 class WaitingFunctions(unittest.TestCase):
@@ -105,12 +108,36 @@ class WaitingFunctions(unittest.TestCase):
         self.assertFalse(self.waiting & {'wait_frame', 'sleep', 'now', 'invoke_vi'})
 
 
+class OwnCode(unittest.TestCase):
+    def test_whose_indirect_calls_can_wait(self):
+        own = {'Scene::Draw()', 'std::__2::vector<int>::clear()',
+               'std::__2::__function::__func<F>::x()',
+               'decltype(auto) std::__2::__variant_detail::__dispatch<V>(V&&)'}
+        calls_back = only_list.own_calls_back(own)
+        cases = [
+            (r'Scene::Draw\28\29', True, "this build's function"),
+            (r'Scene::Draw\28\29.1', True, "the linker's second function of that name"),
+            (r'byn-split-outlined-A$Scene::Draw\28\29', True, "binaryen's piece of it"),
+            (r'std::__2::vector<int>::clear\28\29', False,
+             "the C++ library's, shared with the decoders"),
+            (r'std::__2::__function::__func<F>::x\28\29', True, 'std::function calls back'),
+            (r'decltype\28auto\29\20std::__2::__variant_detail::__dispatch<V>\28V&&\29', True,
+             'std::visit calls back'),
+            ('png_read_row', False, "a decoder's"),
+            ('dynCall_vii', True, "JavaScript's call into the table"),
+        ]
+        for name, counts, why in cases:
+            with self.subTest(name=name, why=why):
+                self.assertEqual(calls_back(name), counts)
+
+
 class ListItems(unittest.TestCase):
     def test_names_as_binaryen_reads_them_back(self):
         cases = [
             ('plain', 'plain'),
             (r'f<int\2c\20int>\28a\2c\20b\29', 'f<int, int>(a, b)'),
-            (r'bool\20operator<\28A\20const&\2c\20A\20const&\29', 'bool operator*(A const&, A const&)'),
+            (r'bool\20operator<\28A\20const&\2c\20A\20const&\29',
+             'bool operator*(A const&, A const&)'),
             (r'Box::operator->\28\29', 'Box::operator-*()'),
         ]
         for escaped, item in cases:
@@ -121,25 +148,18 @@ class ListItems(unittest.TestCase):
         # binaryen splits the list at commas outside brackets: each name must come back whole.
         graph_text = MODULE.replace('$own_loop', r'$bool\20operator<\28A\2c\20B\29')
         names = ['main', r'bool\20operator<\28A\2c\20B\29', 'own_present', 'own_frame']
-        folder = tempfile.mkdtemp()
-        try:
-            source, module = os.path.join(folder, 'm.wat'), os.path.join(folder, 'm.wasm')
+        with tempfile.TemporaryDirectory() as folder:
+            module = assemble(folder, graph_text)
             listed = os.path.join(folder, 'list')
-            with open(source, 'w', encoding='utf-8') as written:
-                written.write(graph_text)
             with open(listed, 'w', encoding='utf-8') as written:
                 written.write(','.join(only_list.list_item(name) for name in names))
-            subprocess.run(['wasm-as', '-g', source, '-o', module], check=True)
             run = subprocess.run(
                 ['wasm-opt', module, '--asyncify', '--pass-arg=asyncify-imports@env.a',
                  f'--pass-arg=asyncify-onlylist@@{listed}', '-o', os.devnull],
                 capture_output=True, text=True, check=False)
-            self.assertEqual(run.returncode, 0, run.stderr)
-            self.assertNotIn('non-existing', run.stderr)
-            self.assertNotIn('non-matching', run.stderr)
-        finally:
-            shutil.rmtree(folder)
-
+        self.assertEqual(run.returncode, 0, run.stderr)
+        self.assertNotIn('non-existing', run.stderr)
+        self.assertNotIn('non-matching', run.stderr)
 
 if __name__ == '__main__':
     if not (shutil.which('wasm-as') and shutil.which('wasm-dis') and shutil.which('wasm-opt')):

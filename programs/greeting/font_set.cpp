@@ -2,10 +2,8 @@
 #include "programs/greeting/font_set.h"
 
 #include <array>
-#include <cstdio>
 #include <vector>
 
-#include "platform/runtime/whole_file.h"
 #include "programs/greeting/face.h"
 
 namespace nl::greeting {
@@ -33,24 +31,10 @@ struct FontSet::Faces {
 
   // The face of `file`, read on first use.
   std::variant<const Face*, GreetingError> FaceOf(const std::string& file,
-                                                  std::span<const std::filesystem::path> folders);
+                                                  const FontSource& source);
 };
 
 namespace {
-
-std::string FolderList(std::span<const std::filesystem::path> folders) {
-  std::string list;
-  for (const auto& folder : folders) list += (list.empty() ? "" : ", ") + folder.string();
-  return list.empty() ? "no folder" : list;
-}
-
-// Through C's files rather than a stream: the page's module then carries no C++ streams.
-bool ReadWhole(const std::filesystem::path& path, std::vector<unsigned char>& bytes) {
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(path, error)) return false;
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  return file != nullptr && rt::ReadWholeFile(file, bytes);
-}
 
 // The shaping side of a face read from `bytes`, or null when HarfBuzz finds no glyphs in it.
 hb_font_t* ShaperOf(const std::vector<unsigned char>& bytes) {
@@ -67,24 +51,14 @@ hb_font_t* ShaperOf(const std::vector<unsigned char>& bytes) {
 
 }  // namespace
 
-std::variant<const Face*, GreetingError> FontSet::Faces::FaceOf(
-    const std::string& file, std::span<const std::filesystem::path> folders) {
+std::variant<const Face*, GreetingError> FontSet::Faces::FaceOf(const std::string& file,
+                                                                const FontSource& source) {
   for (const auto& face : faces) {
     if (face->file == file) return face.get();
   }
   auto face = std::make_unique<Face>();
-  face->file = file;
-  bool found = false;
-  for (const auto& folder : folders) {
-    if (ReadWhole(folder / file, face->bytes)) {
-      face->file = (folder / file).string();
-      found = true;
-      break;
-    }
-  }
-  if (!found) {
-    return FontError(GreetingError::Reason::kFontMissing, file,
-                     "not found in the fonts folders (" + FolderList(folders) + ")");
+  if (!source.Read(file, face->bytes, face->file)) {
+    return FontError(GreetingError::Reason::kFontMissing, file, "not found in " + source.Where());
   }
   face->shaper = ShaperOf(face->bytes);
   if (!face->shaper ||
@@ -118,6 +92,10 @@ std::vector<std::filesystem::path> FolderList(std::string_view colonSeparated) {
 
 std::variant<FontSet, GreetingError> FontSet::Open(std::span<const std::filesystem::path> folders,
                                                    Fallbacks fallbacks) {
+  return Open(FontFolders(folders), fallbacks);
+}
+
+std::variant<FontSet, GreetingError> FontSet::Open(const FontSource& source, Fallbacks fallbacks) {
   auto faces = std::make_unique<Faces>();
   if (FT_Init_FreeType(&faces->library) != 0) {
     faces->library = nullptr;
@@ -125,7 +103,7 @@ std::variant<FontSet, GreetingError> FontSet::Open(std::span<const std::filesyst
   }
   for (int role = 0; role < kFontRoles; ++role) {
     for (const char* file : TheCardLayout().fontFiles[role]) {
-      auto face = faces->FaceOf(file, folders);
+      auto face = faces->FaceOf(file, source);
       if (auto* error = std::get_if<GreetingError>(&face)) {
         const bool leftOut = fallbacks == Fallbacks::kThoseFound && !faces->chains[role].empty() &&
                              error->reason == GreetingError::Reason::kFontMissing;

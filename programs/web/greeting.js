@@ -1,7 +1,7 @@
 // The greeting on the card's final picture, from the page: the renderer's own module
 // (nopalum_greeting.js and .wasm, fetched the first time a greeting needs it, so that a card
 // without one never downloads it), which fonts a greeting needs, fetching them (each once per
-// page, from the site's fonts/ folder) into the renderer, the preview, and the final picture
+// page, from the site's fonts/ folder) handed to the renderer, the preview, and the final picture
 // written into a show module's card before its show starts. Texts are
 // {to, from, message, headline}: strings, '' for a text left out ('' headline: the card's own).
 // Needs greeting_fonts.js (the faces and what each draws) loaded before it.
@@ -11,7 +11,7 @@
 //                                            from readCardFile(path) → a promise of its bytes,
 //                                            or of null when the card has none (decoded by the
 //                                            browser: the renderer has no picture decoders)
-//   await NopaLumGreeting.prepare(renderer, texts)   those fonts in the renderer's /fonts
+//   await NopaLumGreeting.prepare(renderer, texts)   those fonts handed to the renderer
 //   NopaLumGreeting.preview(renderer, texts) {pixels} (640 x 480 RGBA) or {error}
 //   NopaLumGreeting.apply(renderer, module, texts)   the final picture written into the show
 //                                            MODULE's card: null, or why it was not
@@ -21,7 +21,6 @@ globalThis.NopaLumGreeting = (() => {
   const kWidth = 640;
   const kHeight = 480;
   const kSiteFonts = 'fonts/';
-  const kModuleFonts = '/fonts';
   const kRendererScript = 'nopalum_greeting.js';
   const kRendererCode = 'nopalum_greeting.wasm';
   const table = globalThis.NopaLumGreetingFonts;
@@ -159,35 +158,33 @@ globalThis.NopaLumGreeting = (() => {
     }
   }
 
-  // The background's pixels copied into the renderer, which says (when it draws) if it cannot
-  // write on them.
-  function setBackground(renderer, picture) {
-    const pointer = renderer._malloc(picture.data.length);
+  // USE(pointer) with a copy of BYTES in the renderer's memory, freed after.
+  function withCopyIn(renderer, bytes, use) {
+    const pointer = renderer._malloc(bytes.length);
     try {
-      renderer.HEAPU8.set(picture.data, pointer);
-      renderer.ccall('nl_greeting_set_background', 'number', ['number', 'number', 'number'],
-          [pointer, picture.width, picture.height]);
+      renderer.HEAPU8.set(bytes, pointer);
+      return use(pointer);
     } finally {
       renderer._free(pointer);
     }
   }
 
-  function rendererHas(renderer, path) {
-    return renderer.FS.analyzePath(path).exists;
+  // The background's pixels copied into the renderer, which says (when it draws) if it cannot
+  // write on them.
+  function setBackground(renderer, picture) {
+    withCopyIn(renderer, picture.data, (pointer) => renderer.ccall('nl_greeting_set_background',
+        'number', ['number', 'number', 'number'], [pointer, picture.width, picture.height]));
   }
 
+  // The fonts the texts need, fetched and handed to the renderer, each once.
   async function prepare(renderer, texts) {
     const files = fontsFor(texts);
     const fonts = await Promise.all(files.map(fetchFont));
-    renderer.FS.mkdirTree(kModuleFonts);
-    let added = false;
     files.forEach((file, i) => {
-      const path = `${kModuleFonts}/${file}`;
-      if (rendererHas(renderer, path)) return;
-      renderer.FS.writeFile(path, fonts[i]);
-      added = true;
+      if (renderer.ccall('nl_greeting_has_font', 'boolean', ['string'], [file])) return;
+      withCopyIn(renderer, fonts[i], (pointer) => renderer.ccall('nl_greeting_add_font', null,
+          ['string', 'number', 'number'], [file, pointer, fonts[i].length]));
     });
-    if (added) renderer.ccall('nl_greeting_fonts_changed', null, [], []);
   }
 
   // Calls ENTRY of the renderer with the four texts as UTF-8 in its own memory (texts of any

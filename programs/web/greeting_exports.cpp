@@ -2,12 +2,12 @@
 // the final picture as the canvas takes it, and the final picture as the card keeps it (JPEG),
 // which greeting.js writes into the show's card before the show starts. The card's picture
 // without text comes as pixels, decoded by the browser, so that the module carries no JPEG or PNG
-// decoder; the fonts are those greeting.js has written into /fonts.
+// decoder; the fonts are those greeting.js has handed over, held in memory. The module has no
+// files at all.
 #include <emscripten/emscripten.h>
 
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <variant>
@@ -15,6 +15,7 @@
 
 #include "programs/greeting/final_picture.h"
 #include "programs/greeting/font_set.h"
+#include "programs/greeting/font_source.h"
 #include "programs/greeting/greeting.h"
 #include "programs/greeting/greeting_file.h"
 #include "programs/greeting/photo.h"
@@ -23,13 +24,13 @@ namespace {
 
 namespace greeting = nl::greeting;
 
-constexpr const char* kCardFolder = "/card";
-constexpr const char* kFontsFolder = "/fonts";
+constexpr std::string_view kCardFolder = "/card/";
 
-// What the module keeps between calls: the fonts (opened again once greeting.js has added some),
-// the background (as greeting.js gave it), the last picture, its RGBA or JPEG bytes, and the last
-// error's text.
+// What the module keeps between calls: the font files greeting.js has handed over and the faces
+// opened from them (again once it has added some), the background (as greeting.js gave it), the
+// last picture, its RGBA or JPEG bytes, and the last error's text.
 struct Renderer {
+  greeting::FontFiles fontFiles{"the fonts the page has downloaded"};
   std::optional<std::variant<greeting::FontSet, greeting::GreetingError>> fonts;
   std::optional<std::variant<greeting::Photo, std::string>> background;
   std::vector<std::uint32_t> picture;
@@ -46,14 +47,14 @@ Renderer& TheRenderer() {
 const std::variant<greeting::FontSet, greeting::GreetingError>& Fonts() {
   auto& fonts = TheRenderer().fonts;
   if (!fonts) {
-    const std::filesystem::path folder = kFontsFolder;
-    fonts = greeting::FontSet::Open({&folder, 1}, greeting::FontSet::Fallbacks::kThoseFound);
+    fonts =
+        greeting::FontSet::Open(TheRenderer().fontFiles, greeting::FontSet::Fallbacks::kThoseFound);
   }
   return *fonts;
 }
 
-std::filesystem::path CardFile(std::string_view name) {
-  return std::filesystem::path(kCardFolder) / name;
+std::string CardFile(std::string_view name) {
+  return std::string(kCardFolder).append(name);
 }
 
 // The card's background without text as greeting.js gave it, or why there is none.
@@ -101,7 +102,7 @@ EMSCRIPTEN_KEEPALIVE const char* nl_greeting_set_background(const std::uint8_t* 
                                                             int height) {
   auto& background = TheRenderer().background;
   if (width != greeting::kPictureWidth || height != greeting::kPictureHeight) {
-    background = CardFile(greeting::kGreetingBackground).string() + " is not a 640 x 480 picture.";
+    background = CardFile(greeting::kGreetingBackground) + " is not a 640 x 480 picture.";
     return std::get<std::string>(*background).c_str();
   }
   greeting::Photo photo{width, height,
@@ -114,9 +115,16 @@ EMSCRIPTEN_KEEPALIVE const char* nl_greeting_set_background(const std::uint8_t* 
   return nullptr;
 }
 
-// greeting.js has written more fonts into /fonts: the next greeting opens them.
-EMSCRIPTEN_KEEPALIVE void nl_greeting_fonts_changed() {
+// The font file NAME's SIZE bytes at BYTES (copied): the next greeting draws with it too.
+EMSCRIPTEN_KEEPALIVE void nl_greeting_add_font(const char* name, const std::uint8_t* bytes,
+                                               std::size_t size) {
+  TheRenderer().fontFiles.Add(name, std::vector<std::uint8_t>(bytes, bytes + size));
   TheRenderer().fonts.reset();
+}
+
+// Whether greeting.js has handed over the font file NAME.
+EMSCRIPTEN_KEEPALIVE bool nl_greeting_has_font(const char* name) {
+  return TheRenderer().fontFiles.Has(name);
 }
 
 // The preview: null with the picture as 640 x 480 RGBA bytes at nl_greeting_rgba(), or the
@@ -162,12 +170,12 @@ EMSCRIPTEN_KEEPALIVE std::size_t nl_greeting_jpeg_size() {
 // Where a card keeps its picture without text, which greeting.js writes into this module, and
 // its final picture, which greeting.js writes into the show's (both modules' cards lie at /card).
 EMSCRIPTEN_KEEPALIVE const char* nl_greeting_background_path() {
-  static const std::string path = CardFile(greeting::kGreetingBackground).string();
+  static const std::string path = CardFile(greeting::kGreetingBackground);
   return path.c_str();
 }
 
 EMSCRIPTEN_KEEPALIVE const char* nl_greeting_final_picture_path() {
-  static const std::string path = CardFile(greeting::kFinalPicture).string();
+  static const std::string path = CardFile(greeting::kFinalPicture);
   return path.c_str();
 }
 

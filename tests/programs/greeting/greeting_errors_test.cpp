@@ -6,6 +6,7 @@
 #include <fstream>
 #include <string>
 
+#include "programs/greeting/font_source.h"
 #include "programs/greeting/greeting.h"
 #include "tests/programs/greeting/greeting_fixture.h"
 #include "tests/support/case_name.h"
@@ -87,6 +88,14 @@ TEST(GreetingBackgroundTest, BackgroundOfAnotherSizeIsRefused) {
   EXPECT_TRUE(picture.empty());
 }
 
+// FONTS draw GREETING as the card's whole set of fonts does, pixel for pixel.
+void ExpectDrawsAsCardFonts(const FontSet& fonts, const Greeting& greeting) {
+  std::vector<std::uint32_t> expected, drawn;
+  ASSERT_FALSE(RenderGreeting(CardFonts(), testing::FlatBackground(), greeting, expected));
+  ASSERT_FALSE(RenderGreeting(fonts, testing::FlatBackground(), greeting, drawn));
+  EXPECT_TRUE(drawn == expected);
+}
+
 // A fonts folder that lacks a file, or holds something else under its name.
 class FontFolderTest : public ::testing::Test {
  protected:
@@ -151,17 +160,58 @@ TEST_F(FontFolderTest, FallbacksThoseFoundDrawWithTheFacesPresent) {
 
   const auto partial = FontSet::Open(folders, FontSet::Fallbacks::kThoseFound);
   ASSERT_TRUE(std::holds_alternative<FontSet>(partial)) << std::get<GreetingError>(partial).message;
-  const Greeting latin{"", "Zoë", "Bon anniversaire, ça se fête !", "Élodie"};
-  std::vector<std::uint32_t> expected, drawn;
-  ASSERT_FALSE(RenderGreeting(CardFonts(), testing::FlatBackground(), latin, expected));
-  ASSERT_FALSE(RenderGreeting(std::get<FontSet>(partial), testing::FlatBackground(), latin, drawn));
-  EXPECT_TRUE(drawn == expected);
+  ExpectDrawsAsCardFonts(std::get<FontSet>(partial),
+                         {"", "Zoë", "Bon anniversaire, ça se fête !", "Élodie"});
 
+  std::vector<std::uint32_t> drawn;
   const auto arabic = RenderGreeting(std::get<FontSet>(partial), testing::FlatBackground(),
                                      Greeting{"", "ليلى", "", ""}, drawn);
   ASSERT_TRUE(arabic.has_value());
   EXPECT_EQ(arabic->reason, Reason::kUncoveredCharacter);
   EXPECT_EQ(arabic->character, U'\u0644');
+}
+
+// The page's module holds the fonts the page has downloaded in memory: with every file of the
+// layout it draws as the folders' set does; a file it lacks or that is no font is named.
+class FontFilesTest : public ::testing::Test {
+ protected:
+  // FILE's bytes as the build's fonts folders hold it.
+  static std::vector<unsigned char> FolderBytes(const std::string& file) {
+    const auto folders = FolderList(NL_GREETING_FONT_DIRS);
+    std::vector<unsigned char> bytes;
+    std::string foundAt;
+    EXPECT_TRUE(FontFolders(folders).Read(file, bytes, foundAt)) << file;
+    return bytes;
+  }
+  FontFiles files_{"the fonts downloaded"};
+};
+
+TEST_F(FontFilesTest, EveryFileDrawsAsTheFolders) {
+  for (const auto& chain : TheCardLayout().fontFiles) {
+    for (const char* file : chain) files_.Add(file, FolderBytes(file));
+  }
+  const auto fonts = FontSet::Open(files_);
+  ASSERT_TRUE(std::holds_alternative<FontSet>(fonts)) << std::get<GreetingError>(fonts).message;
+  ExpectDrawsAsCardFonts(std::get<FontSet>(fonts),
+                         {"", "Zoë", "Joyeux anniversaire ليلى !", "Élodie"});
+}
+
+TEST_F(FontFilesTest, MissingOrBrokenFileIsNamed) {
+  const auto missing = FontSet::Open(files_, FontSet::Fallbacks::kThoseFound);
+  ASSERT_TRUE(std::holds_alternative<GreetingError>(missing));
+  EXPECT_EQ(std::get<GreetingError>(missing).reason, Reason::kFontMissing);
+  EXPECT_EQ(std::get<GreetingError>(missing).detail, "Comfortaa-Bold.ttf");
+  EXPECT_NE(std::get<GreetingError>(missing).message.find("the fonts downloaded"),
+            std::string::npos)
+      << std::get<GreetingError>(missing).message;
+
+  auto truncated = FolderBytes("Comfortaa-Bold.ttf");
+  truncated.resize(100);
+  files_.Add("Comfortaa-Bold.ttf", truncated);
+  const auto broken = FontSet::Open(files_, FontSet::Fallbacks::kThoseFound);
+  ASSERT_TRUE(std::holds_alternative<GreetingError>(broken));
+  EXPECT_EQ(std::get<GreetingError>(broken).reason, Reason::kFontUnreadable);
+  EXPECT_EQ(std::get<GreetingError>(broken).detail, "Comfortaa-Bold.ttf");
 }
 
 TEST(FolderListTest, SplitsAtColonsAndSkipsEmptyParts) {

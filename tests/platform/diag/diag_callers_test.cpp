@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -38,9 +39,14 @@ std::string ReadWhole(const fs::path& path) {
 // Every literal name that the platform's sources (the leaf's own aside) check, with the file
 // that checks it.
 std::multimap<std::string, std::string> CheckedOperationNames() {
-  const std::regex check(R"((FaultFor|NL_DDRAW_FAULT)\(\s*"([^"]*)\")");
+  const char* sources = std::getenv("NL_PLATFORM_SOURCES");
   std::multimap<std::string, std::string> names;
-  for (const auto& entry : fs::recursive_directory_iterator(fs::path(NL_SOURCE_DIR) / "platform")) {
+  if (sources == nullptr) {
+    ADD_FAILURE() << "NL_PLATFORM_SOURCES names no folder (the test's environment in CMake)";
+    return names;
+  }
+  const std::regex check(R"((FaultFor|NL_DDRAW_FAULT)\(\s*"([^"]*)\")");
+  for (const auto& entry : fs::recursive_directory_iterator(sources)) {
     const std::string ext = entry.path().extension().string();
     if ((ext != ".cpp" && ext != ".h") || entry.path().parent_path().filename() == "diag") continue;
     const std::string text = ReadWhole(entry.path());

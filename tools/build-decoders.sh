@@ -13,7 +13,7 @@
 # OUT/prefix/.done says that all of them are there. OUT/recipe holds what the decoders were made
 # from (the flags, the source versions, the compiler); when that changes, they are built anew. The
 # text libraries came later: each one's mark holds its own recipe, so that adding or changing one
-# builds that one alone. OUT may
+# builds that one alone; so does libjpeg's mark for the flags it has apart. OUT may
 # be shared by several clones: one build at a time holds OUT/lock. Build times go to OUT/times.log.
 set -eu
 
@@ -38,6 +38,9 @@ case $TOOLCHAIN in
     HOST_ARGS="--host=i386-pc-linux-gnu"
     # The type-size check answers 9 for size_t under emscripten: the size is given.
     JPEG_ARGS="-DCMAKE_BUILD_TYPE=Release -DHAVE_SIZE_T=1 -DSIZE_T=4"
+    # Optimised for size: only the greeting's module writes JPEG, and the show decodes a few
+    # backgrounds when it loads them.
+    JPEG_OWN_ARGS="-DCMAKE_C_FLAGS_RELEASE=-Oz"
     MPG123_ARGS="--with-cpu=generic_fpu --disable-modules --disable-largefile"
     OPENMPT_ARGS="--without-zlib"
     CC_TOOL=emcc CXX_TOOL=em++ AR_TOOL=emar
@@ -51,6 +54,7 @@ case $TOOLCHAIN in
     COMPILER="$(clang --version | head -1)"
     HOST_ARGS=""
     JPEG_ARGS="-DCMAKE_BUILD_TYPE=None"
+    JPEG_OWN_ARGS=""
     MPG123_ARGS="--with-cpu=generic --disable-components --enable-libmpg123 --enable-libsyn123
       --with-default-audio=dummy --with-audio=dummy"
     OPENMPT_ARGS=""
@@ -92,7 +96,7 @@ build_libjpeg() {
   (cd "$OUT/obj/libjpeg" &&
     $CONFIGURE_CMAKE "$(srcdir libjpeg-turbo)" -DCMAKE_INSTALL_PREFIX="$PREFIX" \
       -DCMAKE_INSTALL_LIBDIR=lib -DENABLE_SHARED=0 -DENABLE_STATIC=1 -DWITH_TURBOJPEG=0 \
-      -DWITH_SIMD=0 $JPEG_ARGS &&
+      -DWITH_SIMD=0 $JPEG_ARGS $JPEG_OWN_ARGS &&
     $BUILD -j"$JOBS" jpeg-static) &&
     # Only the library: `make install` would build every command-line tool first.
     mkdir -p "$PREFIX/lib/pkgconfig" "$PREFIX/include" &&
@@ -125,7 +129,7 @@ build_libopenmpt() {
 
 # The text libraries are built for size, with only what the greeting uses: TrueType outlines,
 # unhinted, drawn by the smooth rasteriser; OpenType shaping of TrueType fonts.
-TEXT_FLAGS="-Os"
+TEXT_FLAGS="-Oz"
 FREETYPE_MODULES="sfnt_module_class:FT_Module_Class tt_driver_class:FT_Driver_ClassRec
   ft_smooth_renderer_class:FT_Renderer_Class"
 FREETYPE_SOURCES="base/ftsystem.c base/ftinit.c base/ftdebug.c base/ftbase.c base/ftglyph.c
@@ -238,10 +242,12 @@ pin_of() {
   esac
 }
 
-# What a text library is made from, kept in its mark; empty for the decoders (OUT/recipe).
+# What a text library, or libjpeg's flags of its own, are made from, kept in its mark; empty for
+# the other decoders (OUT/recipe).
 own_recipe() {
   case $1 in
     freetype | harfbuzz | fribidi) echo "$TEXT_RECIPE | $(pin_of "$1") | $CFLAGS | $COMPILER" ;;
+    libjpeg) [ -z "$JPEG_OWN_ARGS" ] || echo "$JPEG_OWN_ARGS" ;;
   esac
 }
 

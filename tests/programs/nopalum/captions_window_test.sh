@@ -89,6 +89,8 @@ above_band_is_a_frame() {
   return 1
 }
 
+band_over_a_frame() { band_shown && above_band_is_a_frame; }
+
 # True when the whole shot equals a frame of the show while clips play (no band over it).
 is_a_frame_in_clips() {
   while read -r frame; do
@@ -101,10 +103,10 @@ SDL_AUDIODRIVER=dummy "$nopalum" --window --captions en "$card" >"$work/log" 2>&
 pid=$!
 window=$(nl_wait_window '^Nopa Lum!$' 30) || nl_fail "the window never appeared"
 poll_shot band_shown "the caption band showed"
-cp "$work/shot.png" "$work/with_band.png"
 echo "the caption band shows"
-cp "$work/with_band.png" "$work/shot.png"
-above_band_is_a_frame || nl_fail "the picture above the caption band is none of the show's frames"
+# A screenshot may fall between two updates of the window, half one frame and half the next: the
+# band is looked for over a whole frame in the shots that follow.
+poll_shot band_over_a_frame "the picture above the caption band is one of the show's frames"
 echo "the picture above the band is one of nopalum-render's frames"
 nl_press "$window" c
 poll_shot band_gone "C took the band away"

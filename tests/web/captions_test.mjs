@@ -77,9 +77,10 @@ function clipSpans(trace, card) {
   return { frameMs, spans };
 }
 
-// A session whose browser prefers French.
+// A session whose browser prefers French, for pages in virtual time.
 async function frenchSession(options) {
-  return openBrowser(kChromium, await serveFolder(options.page), kFrenchBrowser);
+  return openBrowser(kChromium, await serveFolder(options.page), kFrenchBrowser,
+    { virtualTimeOnly: true });
 }
 
 // Records each change of the live region's text with the number of the frame shown with it.

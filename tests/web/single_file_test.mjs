@@ -111,5 +111,7 @@ function singleFile(options) {
   return [options.page];
 }
 
-runCase(cases, kChromium, singleFile,
-  (options) => ({ url: `${pathToFileURL(options.scratch).href}/`, stop() {} }));
+runCase(cases, kChromium, singleFile, {
+  serve: (options) => ({ url: `${pathToFileURL(options.scratch).href}/`, stop() {} }),
+  virtualTimeCases: ['frames-equal-render', 'greeted-card-keeps-greeting'],
+});

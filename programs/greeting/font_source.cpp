@@ -36,16 +36,16 @@ std::string FontFolders::Where() const {
   return "the fonts folders (" + (list.empty() ? "no folder" : list) + ")";
 }
 
-void FontFiles::Add(const std::string& file, std::vector<unsigned char> bytes) {
-  files_[file] = std::move(bytes);
+void FontFiles::Add(const std::string& file, std::vector<unsigned char> bytes, std::string from) {
+  files_[file] = {std::move(from), std::move(bytes)};
 }
 
 bool FontFiles::Read(const std::string& file, std::vector<unsigned char>& bytes,
                      std::string& foundAt) const {
   const auto found = files_.find(file);
   if (found == files_.end()) return false;
-  bytes = found->second;
-  foundAt = file;
+  bytes = found->second.bytes;
+  foundAt = found->second.from;
   return true;
 }
 

@@ -5,7 +5,8 @@
 // source has no such file. Where() names the source itself, for the message of a missing file.
 //   FontFolders  the files in folders, looked up in order (the programs: font_folders.h)
 //   FontFiles    files held in memory by name (the page's module, given the fonts the page has
-//                downloaded); Add replaces a file of the same name
+//                downloaded), each with the name of the file it came from (a face's lighter part
+//                is handed over under the face's name); Add replaces a file of the same name
 #pragma once
 
 #include <filesystem>
@@ -38,15 +39,18 @@ class FontFolders final : public FontSource {
 class FontFiles final : public FontSource {
  public:
   explicit FontFiles(std::string where) : where_(std::move(where)) {}
-  void Add(const std::string& file, std::vector<unsigned char> bytes);
-  bool Has(const std::string& file) const { return files_.count(file) != 0; }
+  void Add(const std::string& file, std::vector<unsigned char> bytes, std::string from);
   bool Read(const std::string& file, std::vector<unsigned char>& bytes,
             std::string& foundAt) const override;
   std::string Where() const override { return where_; }
 
  private:
   std::string where_;
-  std::map<std::string, std::vector<unsigned char>> files_;
+  struct Held {
+    std::string from;
+    std::vector<unsigned char> bytes;
+  };
+  std::map<std::string, Held> files_;
 };
 
 }  // namespace nl::greeting

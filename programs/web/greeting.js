@@ -6,7 +6,9 @@
 // {to, from, message, headline}: strings, '' for a text left out ('' headline: the card's own).
 // Needs greeting_fonts.js (the faces and what each draws) loaded before it.
 //   NopaLumGreeting.defaultHeadline          the card's own headline
-//   NopaLumGreeting.fontsFor(texts)          the font files the texts need
+//   NopaLumGreeting.fontsFor(texts)          the font files (faces) the texts need
+//   NopaLumGreeting.downloadsFor(texts)      the site's files fetched for them: a face, or its
+//                                            Latin part when the face draws no more of the texts
 //   await NopaLumGreeting.load(readCardFile) a renderer, with the card's picture without text
 //                                            from readCardFile(path) → a promise of its bytes,
 //                                            or of null when the card has none (decoded by the
@@ -84,6 +86,23 @@ globalThis.NopaLumGreeting = (() => {
     }
     files.delete(undefined);
     return [...files];
+  }
+
+  // The site's file FACE is fetched from for the texts: its Latin part (greeting_font_parts.py),
+  // which draws those characters as the face does, unless the face draws a character of a text
+  // of its chains that the part lacks; then the whole face.
+  function fileOf(face, texts) {
+    const part = table.parts[face];
+    if (!part) return face;
+    const beyondPart = (point) =>
+      inRanges(table.coverage[face], point) && !inRanges(part.coverage, point);
+    const needsWhole = textsByRole(texts).some(({text, chain}) => chain.includes(face) &&
+        [...text].some((character) => beyondPart(character.codePointAt(0))));
+    return needsWhole ? face : part.file;
+  }
+
+  function downloadsFor(texts) {
+    return fontsFor(texts).map((face) => fileOf(face, texts));
   }
 
   // The bytes of the site's file at ADDRESS; else an Error that says what failed.
@@ -176,14 +195,24 @@ globalThis.NopaLumGreeting = (() => {
         'number', ['number', 'number', 'number'], [pointer, picture.width, picture.height]));
   }
 
-  // The fonts the texts need, fetched and handed to the renderer, each once.
+  // For each renderer, the site's file each face was handed over from.
+  const handedOver = new WeakMap();
+
+  // The fonts the texts need, fetched and handed to the renderer, each once: a face's Latin part
+  // is replaced by the whole face when a text needs more of it, never the other way.
   async function prepare(renderer, texts) {
-    const files = fontsFor(texts);
-    const fonts = await Promise.all(files.map(fetchFont));
-    files.forEach((file, i) => {
-      if (renderer.ccall('nl_greeting_has_font', 'boolean', ['string'], [file])) return;
+    if (!handedOver.has(renderer)) handedOver.set(renderer, new Map());
+    const handed = handedOver.get(renderer);
+    const lacking = ({face, file}) => handed.get(face) !== face && handed.get(face) !== file;
+    const wanted = fontsFor(texts).map((face) => ({face, file: fileOf(face, texts)}))
+        .filter(lacking);
+    const fonts = await Promise.all(wanted.map(({file}) => fetchFont(file)));
+    wanted.forEach(({face, file}, i) => {
+      if (!lacking({face, file})) return;
       withCopyIn(renderer, fonts[i], (pointer) => renderer.ccall('nl_greeting_add_font', null,
-          ['string', 'number', 'number'], [file, pointer, fonts[i].length]));
+          ['string', 'string', 'number', 'number'],
+          [face, kSiteFonts + file, pointer, fonts[i].length]));
+      handed.set(face, file);
     });
   }
 
@@ -228,5 +257,6 @@ globalThis.NopaLumGreeting = (() => {
     return null;
   }
 
-  return {defaultHeadline: table.defaultHeadline, fontsFor, load, prepare, preview, apply};
+  return {defaultHeadline: table.defaultHeadline, fontsFor, downloadsFor, load, prepare, preview,
+          apply};
 })();

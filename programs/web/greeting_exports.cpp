@@ -115,16 +115,12 @@ EMSCRIPTEN_KEEPALIVE const char* nl_greeting_set_background(const std::uint8_t* 
   return nullptr;
 }
 
-// The font file NAME's SIZE bytes at BYTES (copied): the next greeting draws with it too.
-EMSCRIPTEN_KEEPALIVE void nl_greeting_add_font(const char* name, const std::uint8_t* bytes,
-                                               std::size_t size) {
-  TheRenderer().fontFiles.Add(name, std::vector<std::uint8_t>(bytes, bytes + size));
+// The font file NAME's SIZE bytes at BYTES (copied), downloaded from the file FROM (NAME itself,
+// or its lighter part), which the messages name: the next greeting draws with it too.
+EMSCRIPTEN_KEEPALIVE void nl_greeting_add_font(const char* name, const char* from,
+                                               const std::uint8_t* bytes, std::size_t size) {
+  TheRenderer().fontFiles.Add(name, std::vector<std::uint8_t>(bytes, bytes + size), from);
   TheRenderer().fonts.reset();
-}
-
-// Whether greeting.js has handed over the font file NAME.
-EMSCRIPTEN_KEEPALIVE bool nl_greeting_has_font(const char* name) {
-  return TheRenderer().fontFiles.Has(name);
 }
 
 // The preview: null with the picture as 640 x 480 RGBA bytes at nl_greeting_rgba(), or the

@@ -14,7 +14,9 @@ from fontTools import subset
 from fontTools.ttLib import TTFont
 
 
-def slim(path: pathlib.Path) -> None:
+def kept_options() -> subset.Options:
+    """The subsetter's options: every feature, name and outline kept, less the hinting, the glyph
+    names and the digital signature."""
     options = subset.Options()
     options.unicodes = "*"
     options.glyphs = "*"
@@ -28,8 +30,12 @@ def slim(path: pathlib.Path) -> None:
     options.hinting = False
     options.glyph_names = False
     options.drop_tables += ["DSIG"]
+    return options
+
+
+def slim(path: pathlib.Path) -> None:
     font = TTFont(path, recalcTimestamp=False)  # the same bytes from every build
-    subsetter = subset.Subsetter(options)
+    subsetter = subset.Subsetter(kept_options())
     subsetter.populate(unicodes=font.getBestCmap().keys(), glyphs=font.getGlyphOrder())
     subsetter.subset(font)
     font.save(path)

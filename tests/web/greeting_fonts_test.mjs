@@ -57,3 +57,45 @@ test('a cluster whose mark the display face lacks', () => {
   const drawing = table.chains.display.find((file) => has(file, 0x78) && has(file, mark));
   assert.ok(drawing && needs.includes(drawing), `${needs} lacks ${drawing}`);
 });
+
+// The files the page downloads for a greeting: the display face's Latin part while every text
+// stays within it, the whole face as soon as a text of its chains has a character only the whole
+// draws (another alphabet, or a Latin letter outside the part); the other faces as they are.
+test('the files a greeting downloads', async (t) => {
+  const part = 'Comfortaa-Bold.latin.ttf';
+  const cases = [
+    { name: 'no texts: the default headline', given: {}, want: [part] },
+    { name: 'Latin with the diacritics of Europe',
+      given: { to: 'Zoë Łukasiewicz', from: 'Ærøskøbing', message: 'Ça se fête, Şükrü — 50 € !' },
+      want: [part] },
+    { name: 'a Greek recipient', given: { to: 'Ελένη' }, want: ['Comfortaa-Bold.ttf'] },
+    { name: 'Cyrillic in a Latin message, whose role shares the display face',
+      given: { to: 'Zoë', message: 'Joyeux anniversaire, Анна !' }, want: ['Comfortaa-Bold.ttf'] },
+    { name: 'a Vietnamese letter outside the Latin part', given: { from: 'Đặng' },
+      want: ['Comfortaa-Bold.ttf'] },
+    { name: 'an Arabic name beside a Latin one', given: { to: 'ليلى', from: 'Zoë' },
+      want: [part, 'NotoSansArabic-Bold.ttf'] },
+  ];
+  for (const { name, given, want } of cases) {
+    await t.test(name, () => assert.deepEqual(greeting.downloadsFor(texts(given)).sort(), want.sort()));
+  }
+});
+
+// Each Latin part draws a subset of its face's characters, the Latin letters among them, and is
+// a file of the page.
+test('the Latin parts of the faces', () => {
+  const table = globalThis.NopaLumGreetingFonts;
+  const covers = (ranges, point) => ranges.some(([first, last]) => point >= first && point <= last);
+  assert.ok(table.parts[table.chains.display[0]], 'the display face has no Latin part');
+  for (const [face, part] of Object.entries(table.parts)) {
+    assert.ok(existsSync(join(kPage, 'fonts', part.file)), `${part.file} is not in the page`);
+    for (const [first, last] of part.coverage) {
+      for (let point = first; point <= last; ++point) {
+        assert.ok(covers(table.coverage[face], point), `${part.file} draws U+${point.toString(16)}, ${face} not`);
+      }
+    }
+    for (const letter of 'AZaz\u00E9\u0142') {
+      assert.ok(covers(part.coverage, letter.codePointAt(0)), `${part.file} lacks ${letter}`);
+    }
+  }
+});

@@ -17,6 +17,8 @@ const kChromium = process.env.NL_CHROMIUM || '/usr/bin/chromium';
 // A picture of the card without text, 640 x 480, to write the greetings on.
 const kBackground = 'Artworks/vd-nopalum-1erp-fond.jpg';
 const kDisplayFace = 'Comfortaa-Bold.ttf';
+// What a Latin greeting fetches of it: the Latin part, handed to the renderer as the face.
+const kDisplayLatin = 'Comfortaa-Bold.latin.ttf';
 // The page's FreeType is the same release as the machine's, but built for a 32-bit target, where
 // its rasteriser rounds a few glyph edge coverages one step apart: the preview may differ from the
 // native picture there, by one level, in a few pixels. Layout, shaping and placing are exact.
@@ -27,6 +29,8 @@ const kGreetings = {
   arabic: { to: 'ليلى', from: 'سامي', message: 'عيد ميلاد سعيد يا ليلى', headline: 'كل عام وأنت بخير' },
   devanagari: { to: 'क्षिति', from: 'अर्जुन', message: 'जन्मदिन की हार्दिक शुभकामनाएँ', headline: '' },
   emoji: { to: 'Zoë', from: '', message: 'Joyeux anniversaire 🎂', headline: '' },
+  // Latin and Cyrillic in one line, with the kerning and the punctuation between them.
+  cyrillic: { to: 'Анна Zoë', from: 'Élodie', message: 'С днём рождения, Анна! Joyeux anniversaire.', headline: '' },
 };
 
 // The native renderer's answer for TEXTS: { rgba, ms } or { error }.
@@ -97,11 +101,11 @@ function fontRequests(page) {
   return () => requested.splice(0).sort();
 }
 
-// A scratch copy of the page whose display face is spoiled by CHANGE.
+// A scratch copy of the page whose display face's Latin part is spoiled by CHANGE.
 function pageWithSpoiledFont(folder, change) {
   const copy = mkdtempSync(join(tmpdir(), 'nopalum-web-page-'));
   cpSync(folder, copy, { recursive: true });
-  change(join(copy, 'fonts', kDisplayFace));
+  change(join(copy, 'fonts', kDisplayLatin));
   return copy;
 }
 
@@ -139,18 +143,19 @@ async function openedFetching(session, query) {
 }
 
 const kSpoiledFonts = [
-  { name: 'missing', change: (file) => rmSync(file), says: `${kDisplayFace} could not be downloaded` },
-  { name: 'not a font', change: (file) => writeFileSync(file, 'not a font at all'), says: kDisplayFace },
-  { name: 'cut short', change: (file) => truncateSync(file, 2000), says: kDisplayFace },
+  { name: 'missing', change: (file) => rmSync(file), says: `${kDisplayLatin} could not be downloaded` },
+  { name: 'not a font', change: (file) => writeFileSync(file, 'not a font at all'), says: `fonts/${kDisplayLatin}` },
+  { name: 'cut short', change: (file) => truncateSync(file, 2000), says: `fonts/${kDisplayLatin}` },
 ];
 
 const cases = {
-  // Latin, Arabic (joined, right to left) and Devanagari (conjuncts): the page's preview is the
-  // native renderer's picture, but for a few glyph edge pixels one level apart.
+  // Latin (drawn with the display face's Latin part), Latin mixed with Cyrillic (the whole face),
+  // Arabic (joined, right to left) and Devanagari (conjuncts): the page's preview is the native
+  // renderer's picture, but for a few glyph edge pixels one level apart.
   async 'preview-equals-native'({ session, options }) {
     const page = await session.open('');
     await makeModule(page, options);
-    for (const name of ['latin', 'arabic', 'devanagari']) {
+    for (const name of ['latin', 'cyrillic', 'arabic', 'devanagari']) {
       const texts = kGreetings[name];
       const native = nativeGreeting(options, texts);
       check(native.rgba, `${name}: the native renderer says ${native.error}`);
@@ -166,16 +171,18 @@ const cases = {
   },
 
   // Each step's greeting fetches only the faces it needs and has not had yet: a Latin greeting the
-  // display face alone, an Arabic one the Arabic faces, a Latin one again nothing.
+  // display face's Latin part alone, an Arabic one the Arabic faces, a Latin one again nothing, a
+  // Greek name the whole display face, and after it a Latin one nothing.
   async 'fonts-fetched-on-demand'({ session, options }) {
     const page = await session.open('');
     const fetched = fontRequests(page);
     await makeModule(page, options);
     const steps = [
-      { texts: kGreetings.latin, fetches: [kDisplayFace] },
+      { texts: kGreetings.latin, fetches: [kDisplayLatin] },
       { texts: kGreetings.arabic, fetches: ['NotoSansArabic-Bold.ttf', 'NotoSansArabic-Regular.ttf'] },
       { texts: kGreetings.latin, fetches: [] },
-      { texts: { ...kGreetings.latin, to: 'Ελένη' }, fetches: [] },
+      { texts: { ...kGreetings.latin, to: 'Ελένη' }, fetches: [kDisplayFace] },
+      { texts: kGreetings.latin, fetches: [] },
     ];
     for (const [i, step] of steps.entries()) {
       const needs = await page.evaluate((texts) => NopaLumGreeting.fontsFor(texts), step.texts);
@@ -315,8 +322,8 @@ const cases = {
     }
   },
 
-  // The display face missing from the site, not a font, or cut short: a message naming the file,
-  // and the page goes on.
+  // The display face's Latin part missing from the site, not a font, or cut short: a message
+  // naming that file, and the page goes on.
   async 'broken-font-message'({ options }) {
     for (const spoiled of kSpoiledFonts) {
       const folder = pageWithSpoiledFont(options.page, spoiled.change);

@@ -80,7 +80,7 @@ async function main() {
         }
         return taken.sort((a, b) => a - b);
       }, texts, kRenders);
-      const fonts = await page.evaluate((texts) => NopaLumGreeting.fontsFor(texts), texts);
+      const fonts = await page.evaluate((texts) => NopaLumGreeting.downloadsFor(texts), texts);
       const download = fonts.map((file) => sizes(join(given.page, 'fonts', file)))
         .reduce((sum, size) => ({ raw: sum.raw + size.raw, gzip: sum.gzip + size.gzip }),
           { raw: 0, gzip: 0 });

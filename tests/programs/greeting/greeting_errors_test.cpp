@@ -188,7 +188,7 @@ class FontFilesTest : public ::testing::Test {
 
 TEST_F(FontFilesTest, EveryFileDrawsAsTheFolders) {
   for (const auto& chain : TheCardLayout().fontFiles) {
-    for (const char* file : chain) files_.Add(file, FolderBytes(file));
+    for (const char* file : chain) files_.Add(file, FolderBytes(file), file);
   }
   const auto fonts = FontSet::Open(files_);
   ASSERT_TRUE(std::holds_alternative<FontSet>(fonts)) << std::get<GreetingError>(fonts).message;
@@ -205,13 +205,14 @@ TEST_F(FontFilesTest, MissingOrBrokenFileIsNamed) {
             std::string::npos)
       << std::get<GreetingError>(missing).message;
 
+  // A face handed over from another file (its lighter part): the message names that file.
   auto truncated = FolderBytes("Comfortaa-Bold.ttf");
   truncated.resize(100);
-  files_.Add("Comfortaa-Bold.ttf", truncated);
+  files_.Add("Comfortaa-Bold.ttf", truncated, "fonts/Comfortaa-Bold.latin.ttf");
   const auto broken = FontSet::Open(files_, FontSet::Fallbacks::kThoseFound);
   ASSERT_TRUE(std::holds_alternative<GreetingError>(broken));
   EXPECT_EQ(std::get<GreetingError>(broken).reason, Reason::kFontUnreadable);
-  EXPECT_EQ(std::get<GreetingError>(broken).detail, "Comfortaa-Bold.ttf");
+  EXPECT_EQ(std::get<GreetingError>(broken).detail, "fonts/Comfortaa-Bold.latin.ttf");
 }
 
 TEST(FolderListTest, SplitsAtColonsAndSkipsEmptyParts) {

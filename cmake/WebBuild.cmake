@@ -21,6 +21,8 @@ set(ENV{PKG_CONFIG_PATH} "")
 # emscripten leaves uncaught unless asked.
 add_compile_options(-fexceptions)
 add_link_options(-fexceptions)
+# Our pixel loops may use WebAssembly's 128-bit vectors, which every browser that runs the page has.
+add_compile_options(-msimd128)
 
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)

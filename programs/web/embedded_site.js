@@ -2,9 +2,7 @@
 // fetch nothing beside it, so the files the page would fetch from its site lie in the document,
 // each gzip-compressed in base64 in a script element of the type application/octet-stream whose
 // data-file names it, before the page's scripts. This script runs first: it answers a fetch of one of those
-// names with its bytes, and loads the audio worklet from its text (as a data: address: a page
-// from the disk may not load a worklet from a blob: one); every other request goes to the
-// browser as it came.
+// names with its bytes; every other request goes to the browser as it came.
 'use strict';
 
 (() => {
@@ -31,14 +29,4 @@
     const element = carriedElement(resource);
     return element ? carriedResponse(element) : browserFetch(resource, options);
   };
-
-  if (window.AudioWorklet) {
-    const addModule = AudioWorklet.prototype.addModule;
-    AudioWorklet.prototype.addModule = async function addCarriedModule(resource, options) {
-      const element = carriedElement(resource);
-      if (!element) return addModule.call(this, resource, options);
-      const script = await (await carriedResponse(element)).text();
-      return addModule.call(this, `data:text/javascript,${encodeURIComponent(script)}`, options);
-    };
-  }
 })();

@@ -20,13 +20,11 @@
   const kCardFolder = '/card';  // where the module finds the card (its working folder)
   const kTitlePicture = `${kCardFolder}/Artworks/vd-nopalum-1erp-fond.jpg`;  // the first background
   const kSampleRate = 44100;
-  // The audio graph keeps up to kSoundLeadFrames queued (about 116 ms), and is sent sound once at
-  // least kSoundBatchFrames fit (about 46 ms, every third frame or so): each message costs the
-  // page's thread about as much as mixing the sound, and the queue stays as long on average as a
-  // message a frame kept it.
+  // The audio graph keeps up to kSoundLeadFrames queued (about 116 ms), and is sent sound in whole
+  // batches of kSoundBatchFrames (about 46 ms, every third frame or so): each block costs the
+  // page's thread a buffer source, and blocks of a few lengths only find their buffers again.
   const kSoundLeadFrames = 5120;
   const kSoundBatchFrames = 2048;
-  const kFallbackBlockFrames = 2048;
   const kKeyDownBit = 1 << 16;
   // The keys the show may read, as Windows virtual-key codes.
   const kVirtualKeys = {
@@ -95,6 +93,7 @@
   let picture = null;
   let pictureBuffer = null;
   let picturePointer = 0;
+  let pictureDrew = true;  // whether the last picture shown drew rows
   function show(buffer, pointer, width, height, firstRow, endRow, number) {
     if (screen.width !== width || screen.height !== height) {
       screen.width = width;
@@ -108,7 +107,8 @@
       pictureBuffer = buffer;
       picturePointer = pointer;
     }
-    if (firstRow < endRow) {
+    pictureDrew = firstRow < endRow;
+    if (pictureDrew) {
       screenContext.putImageData(picture, 0, 0, 0, firstRow, width, endRow - firstRow);
     }
     nopalum.frame = number;
@@ -138,15 +138,11 @@
     close: pressEscape,
   });
 
-  // --- the audio graph: a worklet, or a script processor where worklets are unavailable ---
+  // --- the audio graph: the module's sound scheduled block after block (sound_graph.js) ---
 
   const sound = {
     context: null,
-    node: null,
-    fallbackQueue: null,
-    blocks: [],   // Float32Arrays back from the graph, to be filled again
-    posted: 0,    // frames sent to the graph
-    consumed: 0,  // frames the graph has played (or dropped), as it last said
+    schedule: null,
     open: false,
     pausedRunning: false,  // suspended while the page is hidden, to be resumed when it shows
 
@@ -162,28 +158,8 @@
         console.warn('No audio:', error);
         return;
       }
-      const resumed = this.context.resume();
-      if (this.context.audioWorklet && typeof AudioWorkletNode === 'function') {
-        try {
-          await this.context.audioWorklet.addModule('sound_graph.js');
-          this.node = new AudioWorkletNode(this.context, 'nopalum-sound',
-                                           {numberOfInputs: 0, outputChannelCount: [2]});
-          this.node.port.onmessage = (event) => this.heard(event.data);
-        } catch (error) {
-          console.warn('No audio worklet, a script processor plays the sound:', error);
-        }
-      }
-      if (!this.node) {
-        this.fallbackQueue = new SoundQueue(2 * kSampleRate, (samples) => this.blocks.push(samples));
-        this.node = this.context.createScriptProcessor(kFallbackBlockFrames, 0, 2);
-        this.node.onaudioprocess = (event) => {
-          const output = event.outputBuffer;
-          this.fallbackQueue.pull(output.getChannelData(0), output.getChannelData(1));
-          this.heard({consumed: this.fallbackQueue.consumed, peak: this.fallbackQueue.peak});
-        };
-      }
-      this.node.connect(this.context.destination);
-      await resumed;
+      this.schedule = new NopaLumSoundSchedule(this.context);
+      await this.context.resume();
     },
 
     // The page hidden (true) or shown again: the graph stops where it is and goes on from there.
@@ -198,33 +174,17 @@
       }
     },
 
-    heard(report) {
-      if (report.buffers) report.buffers.forEach((buffer) => this.blocks.push(new Float32Array(buffer)));
-      this.consumed = report.consumed;
-      nopalum.audioPeak = Math.max(nopalum.audioPeak, report.peak);
-    },
-
+    // Whole batches, as many as fit in the queue's lead.
     wanted() {
       if (!this.open) return 0;
-      const room = kSoundLeadFrames - (this.posted - this.consumed);
-      return room >= kSoundBatchFrames ? room : 0;
+      const room = kSoundLeadFrames - Math.ceil(this.schedule.queuedFrames());
+      return Math.max(0, room - room % kSoundBatchFrames);
     },
 
-    // SAMPLES lies in the module's memory: it is copied into a block of the graph's.
     play(samples) {
       if (!this.open) return;
-      const frames = samples.length / 2;
-      let block = this.blocks.pop();
-      if (!block || block.length < samples.length) {
-        block = new Float32Array(Math.max(samples.length, 2 * kSoundLeadFrames));
-      }
-      block.set(samples);
-      this.posted += frames;
-      if (this.fallbackQueue) {
-        this.fallbackQueue.push(block, frames);
-      } else {
-        this.node.port.postMessage({samples: block, frames}, [block.buffer]);
-      }
+      this.schedule.push(samples);
+      nopalum.audioPeak = this.schedule.peak;
     },
   };
 
@@ -232,10 +192,14 @@
 
   // --- the module's page ---
 
-  // Both ways of yielding to the browser come back only while the page shows.
+  // Both ways of yielding to the browser come back only while the page shows. In virtual time a
+  // frame goes on at every animation frame; in real time at the pace of the program's window
+  // (frame_pacing.js).
+  const framePacing = NopaLumFramePacing.create();
   function nextAnimationFrame() {
-    return new Promise((resolve) => requestAnimationFrame(() => resolve()))
-        .then(() => hiddenPause.whenShown())
+    const frame = virtualTime ? new Promise((resolve) => requestAnimationFrame(() => resolve())) :
+        framePacing.nextFrame(pictureDrew);
+    return frame.then(() => hiddenPause.whenShown())
         .then(() => {
           if (!held) return undefined;
           return new Promise((resolve) => { releaseHold = resolve; });
@@ -291,7 +255,7 @@
     setCursorVisible(visible) { screen.style.cursor = visible ? '' : 'none'; },
     nextKey: () => (keys.length > 0 ? keys.shift() : -1),
     openSound() {
-      sound.open = sound.node !== null;
+      sound.open = sound.schedule !== null;
       return sound.open;
     },
     closeSound() { sound.open = false; },

@@ -1,6 +1,6 @@
 // The card as one HTML file (nopalum-card html with the built page and module), opened straight
 // from the disk in Debian's chromium, as an e-mail or chat attachment is: it plays with nothing
-// fetched beside it, its frames equal nopalum-render's, its sound reaches the audio worklet, and a
+// fetched beside it, its frames equal nopalum-render's, its sound reaches the audio graph, and a
 // greeted card ends on its greeting.
 //   node single_file_test.mjs CASE --page DIR --card-tool BIN --render BIN --card DIR
 // Exit code 0: passed; 1: failed; 77: skipped, with the reason printed.
@@ -57,8 +57,8 @@ const cases = {
     }
   },
 
-  // The sound reaches the audio worklet (loaded from the file's own text), not the fallback.
-  async 'sound-through-the-worklet'({ session }) {
+  // The sound reaches the audio graph, with nothing said against it.
+  async 'sound-reaches-graph'({ session }) {
     const warnings = [];
     const page = await session.open('', { file: 'card.html' });
     page.on('console', (message) => warnings.push(message.text()));
@@ -67,8 +67,8 @@ const cases = {
       .catch(() => {});
     const peak = await page.evaluate(() => window.nopalum.audioPeak);
     check(peak > 0 && peak <= 1, `audioPeak is ${peak} after the button`);
-    const fallback = warnings.filter((text) => /No audio worklet/.test(text));
-    check(fallback.length === 0, `the worklet did not load: ${fallback.join('; ')}`);
+    const refused = warnings.filter((text) => /No audio/.test(text));
+    check(refused.length === 0, `the sound did not play: ${refused.join('; ')}`);
   },
 
   // A card greeted by nopalum-card greet, packed as one file, ends on the same last picture as

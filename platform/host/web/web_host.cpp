@@ -13,7 +13,7 @@ namespace {
 
 constexpr int kIdOk = 1;
 // The most mixed by one pull, and sent to the page in one piece: the page asks for sound a few
-// frames' worth at a time, and each piece it is sent costs it a message to its audio graph.
+// frames' worth at a time, and each piece it is sent costs it a buffer source in its audio graph.
 constexpr std::uint32_t kSoundBlockFrames = 4096;
 constexpr std::uint32_t kMostSoundPerPump = 4 * kSoundBlockFrames;
 // In virtual time a wait without frames runs as fast as it can; the browser gets a turn every

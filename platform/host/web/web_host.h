@@ -2,8 +2,8 @@
 // memory).
 //
 // Presenting hands the page the rows that changed since the picture before (FrameMemory), those
-// alone converted to RGBA, none for a picture that did not change, and yields until the next
-// animation frame (the page may hold the show there); the show's loop stays as it is, since every
+// alone converted to RGBA, none for a picture that did not change, and yields until the page's
+// next frame (the page may hold the show there); the show's loop stays as it is, since every
 // wait of the show either presents or polls, and Idle yields too: the first few idles after a
 // frame for a turn of the browser's event loop, later ones for about a millisecond, so that a wait
 // without frames rests as the program's does instead of taking one turn after another.

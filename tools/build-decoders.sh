@@ -13,8 +13,9 @@
 # OUT/prefix/.done says that all of them are there. OUT/recipe holds what the decoders were made
 # from (the flags, the source versions, the compiler); when that changes, they are built anew. The
 # text libraries came later: each one's mark holds its own recipe, so that adding or changing one
-# builds that one alone; so does libjpeg's mark for the flags it has apart. OUT may
-# be shared by several clones: one build at a time holds OUT/lock. Build times go to OUT/times.log.
+# builds that one alone; so do libjpeg's mark for the flags it has apart and libopenmpt's for the
+# browser's XM-only build. OUT may be shared by several clones: one build at a time holds
+# OUT/lock. Build times go to OUT/times.log.
 set -eu
 
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
@@ -43,6 +44,7 @@ case $TOOLCHAIN in
     JPEG_OWN_ARGS="-DCMAKE_C_FLAGS_RELEASE=-Oz"
     MPG123_ARGS="--with-cpu=generic_fpu --disable-modules --disable-largefile"
     OPENMPT_ARGS="--without-zlib"
+    OPENMPT_ONLY_XM=1
     CC_TOOL=emcc CXX_TOOL=em++ AR_TOOL=emar
     LIBS="zlib libpng libjpeg libopenmpt mpg123 freetype harfbuzz fribidi"
     ;;
@@ -58,6 +60,7 @@ case $TOOLCHAIN in
     MPG123_ARGS="--with-cpu=generic --disable-components --enable-libmpg123 --enable-libsyn123
       --with-default-audio=dummy --with-audio=dummy"
     OPENMPT_ARGS=""
+    OPENMPT_ONLY_XM=0
     CC_TOOL=clang CXX_TOOL=clang++ AR_TOOL=ar
     LIBS="zlib libpng libjpeg mpg123"
     [ "${WITH_OPENMPT:-0}" = 1 ] && LIBS="$LIBS libopenmpt"
@@ -115,11 +118,30 @@ build_mpg123() {
     $BUILD -j"$JOBS" && $BUILD install)
 }
 
+# The browser's libopenmpt reads XM alone, the card's music: its loader table keeps only XM's
+# loader, and the other formats' loaders are compiled empty, but for those whose helpers XM's
+# loader and the sample reader call (IT, MOD, S3M, AMS, DMF).
+OPENMPT_UNUSED_LOADERS="669 amf c67 dbm digi dsm dsym dtm far fmt gdm imf itp mdl med mid mo3 mt2
+  mtm mus_km okt plm psm ptm sfx stm stp symmod uax ult wav"
+
+# A copy of libopenmpt's source with XM's loader alone (timestamps kept, so that the autotools
+# files stay newer than their inputs); prints its folder.
+openmpt_source_only_xm() {
+  src=$OUT/obj/libopenmpt-only-xm
+  rm -rf "$src" && cp -a "$(srcdir libopenmpt)" "$src" &&
+    sed -i '/^\tMPT_DECLARE_FORMAT([A-Za-z0-9_]*),$/{/(XM)/!d}' "$src/soundlib/Sndfile.cpp" &&
+    ! grep -q 'MPT_DECLARE_FORMAT(IT)' "$src/soundlib/Sndfile.cpp" &&
+    for loader in $OPENMPT_UNUSED_LOADERS; do : >"$src/soundlib/Load_$loader.cpp"; done &&
+    echo "$src/"
+}
+
 build_libopenmpt() {
-  mkdir -p "$OUT/obj/libopenmpt"
+  rm -rf "$OUT/obj/libopenmpt" && mkdir -p "$OUT/obj/libopenmpt"
+  src=$(srcdir libopenmpt)
+  if [ "$OPENMPT_ONLY_XM" = 1 ]; then src=$(openmpt_source_only_xm) || return 1; fi
   # shellcheck disable=SC2086
   (cd "$OUT/obj/libopenmpt" &&
-    $CONFIGURE "$(srcdir libopenmpt)configure" $HOST_ARGS --prefix="$PREFIX" \
+    $CONFIGURE "${src}configure" $HOST_ARGS --prefix="$PREFIX" \
       --disable-shared --enable-static --disable-openmpt123 --disable-examples --disable-tests \
       --disable-doxygen-doc --without-mpg123 --without-ogg --without-vorbis \
       --without-vorbisfile --without-portaudio --without-portaudiocpp --without-pulseaudio \
@@ -242,12 +264,13 @@ pin_of() {
   esac
 }
 
-# What a text library, or libjpeg's flags of its own, are made from, kept in its mark; empty for
-# the other decoders (OUT/recipe).
+# What a text library, libjpeg's flags of its own or the browser's XM-only libopenmpt are made
+# from, kept in its mark; empty for the other decoders (OUT/recipe).
 own_recipe() {
   case $1 in
     freetype | harfbuzz | fribidi) echo "$TEXT_RECIPE | $(pin_of "$1") | $CFLAGS | $COMPILER" ;;
     libjpeg) [ -z "$JPEG_OWN_ARGS" ] || echo "$JPEG_OWN_ARGS" ;;
+    libopenmpt) [ "$OPENMPT_ONLY_XM" = 0 ] || echo "only XM | $OPENMPT_UNUSED_LOADERS" ;;
   esac
 }
 

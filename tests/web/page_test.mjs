@@ -3,7 +3,9 @@
 //   node page_test.mjs CASE --page DIR [--error-page DIR] [--render BIN --card DIR]
 // CASE is one of the cases below. Exit code 0: passed; 1: failed; 77: skipped, with the reason
 // printed (no chromium, no page built, no puppeteer-core installed).
-import { cpSync, mkdtempSync, rmSync, truncateSync } from 'node:fs';
+import {
+  cpSync, mkdtempSync, readFileSync, rmSync, truncateSync, writeFileSync,
+} from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 
@@ -23,6 +25,44 @@ const kBrokenCardData = [
   { name: 'missing', change: (file) => rmSync(file), says: 'card.data could not be downloaded' },
   { name: 'cut short', change: (file) => truncateSync(file, 1000), says: 'card.data was cut short' },
 ];
+
+// The card's music, which the page's module reads as XM alone.
+const kMusicPath = 'Music/goiter.xm';
+
+// A one-pattern, four-channel ProTracker module ("M.K."): one looped square-wave sample played at
+// C-2 on the first row, which a player of every format would sound.
+function protrackerModule() {
+  const kSampleWords = 32;
+  const headers = 1084;
+  const pattern = 64 * 4 * 4;
+  const module = Buffer.alloc(headers + pattern + kSampleWords * 2);
+  module.write('not an xm', 0, 'latin1');
+  const sample = 20;
+  module.writeUInt16BE(kSampleWords, sample + 22);
+  module.writeUInt8(64, sample + 25);  // volume
+  module.writeUInt16BE(kSampleWords, sample + 28);  // loop length, from the start
+  module.writeUInt8(1, 950);  // one pattern in the order
+  module.writeUInt8(127, 951);
+  module.write('M.K.', 1080, 'latin1');
+  const kPeriodC2 = 428;
+  module.writeUInt8(kPeriodC2 >> 8, headers);  // sample 1's high bits are 0
+  module.writeUInt8(kPeriodC2 & 0xff, headers + 1);
+  module.writeUInt8(1 << 4, headers + 2);
+  for (let i = 0; i < kSampleWords * 2; ++i) module.writeInt8(i < kSampleWords ? 64 : -64, headers + pattern + i);
+  return module;
+}
+
+// Puts BYTES in the place of the card's file PATH in the page in FOLDER, zeros after them, so that
+// every other file stays where card.json says it is.
+function replaceCardFile(folder, path, bytes) {
+  const { files } = JSON.parse(readFileSync(join(folder, 'card.json'), 'utf8'));
+  const file = files.find((entry) => entry.path === path);
+  check(file && bytes.length <= file.size, `the card has no ${path} of at least ${bytes.length} bytes`);
+  const data = readFileSync(join(folder, 'card.data'));
+  data.fill(0, file.offset, file.offset + file.size);
+  bytes.copy(data, file.offset);
+  writeFileSync(join(folder, 'card.data'), data);
+}
 
 // A scratch copy of the page in FOLDER, to be spoiled by a test.
 function copyPage(folder) {
@@ -156,6 +196,31 @@ const cases = {
       } finally {
         rmSync(folder, { recursive: true, force: true });
       }
+    }
+  },
+
+  // A card whose music is a module of another format plays on without music, as the show does
+  // when its module does not load: no error box and nothing written to the console as an error.
+  async 'other-module-format-plays-on'({ options }) {
+    const folder = copyPage(options.page);
+    try {
+      replaceCardFile(folder, kMusicPath, protrackerModule());
+      const otherSession = await openBrowser(kChromium, await serveFolder(folder));
+      try {
+        const page = await otherSession.open('?virtual');
+        await openCard(page);
+        await page.waitForFunction(() => window.nopalum.state !== 'playing' || window.nopalum.frame >= 240,
+          { timeout: 60000, polling: 50 }).catch(() => {});
+        const { state, frame } = await page.evaluate(() => ({ ...window.nopalum }));
+        const box = await readErrorBox(page);
+        check(state === 'playing' && frame >= 240 && !box.visible,
+          `with another module format: state ${state}, frame ${frame}, error box ${JSON.stringify(box)}`);
+        check(otherSession.problems.length === 0, `console errors:\n  ${otherSession.problems.join('\n  ')}`);
+      } finally {
+        await otherSession.close();
+      }
+    } finally {
+      rmSync(folder, { recursive: true, force: true });
     }
   },
 };

@@ -2,9 +2,9 @@
 // program's window presents. A picture with rows to draw waits for an animation frame, which the
 // browser then composites; a picture like the one shown waits on a timer to the same grid, so that
 // the browser neither runs its rendering steps nor composites anything for it. The show goes on at
-// most once per display frame: an animation frame that comes less than half a frame after the
-// last one (as one may right after a timer) is skipped. A plain script: it defines the global
-// NopaLumFramePacing.
+// most once per frame of that grid: an animation frame that comes less than three quarters of a
+// frame after the last one (as one may right after a timer, or on a display of 120 frames a
+// second) is skipped. A plain script: it defines the global NopaLumFramePacing.
 'use strict';
 
 globalThis.NopaLumFramePacing = (() => {
@@ -21,7 +21,7 @@ globalThis.NopaLumFramePacing = (() => {
 
     function animationFrame(resolve) {
       browser.requestAnimationFrame((ms) => {
-        if (lastFrameMs !== null && ms - lastFrameMs < kFrameMs / 2) {
+        if (lastFrameMs !== null && ms - lastFrameMs < kFrameMs * 3 / 4) {
           animationFrame(resolve);
           return;
         }

@@ -14,11 +14,11 @@ const kScript = join(dirname(fileURLToPath(import.meta.url)), '../../programs/we
 runInThisContext(readFileSync(kScript, 'utf8'), { filename: kScript });
 const { create, kFrameMs } = globalThis.NopaLumFramePacing;
 
-// Animation frames at multiples of kFrameMs from ORIGIN (the display's own phase); timers at their
+// Animation frames at multiples of DISPLAYFRAMEMS from ORIGIN (the display's phase); timers at their
 // time. With MISSED, an animation frame asked for after a display frame that had none comes at
 // once, with that display frame's time, as chromium's does when it was idle. run(untilMs) moves
 // the clock, firing what comes due in order.
-function fakeBrowser(origin = 0, missed = false) {
+function fakeBrowser(origin = 0, missed = false, displayFrameMs = kFrameMs) {
   let now = 0;
   let frameCallbacks = [];
   let lastFrameVsync = -Infinity;
@@ -29,11 +29,11 @@ function fakeBrowser(origin = 0, missed = false) {
     now: () => now,
   };
   function nextVsync() {
-    let frames = Math.floor((now - origin) / kFrameMs);
-    if (origin + frames * kFrameMs > now) --frames;  // rounded up
-    const passed = origin + frames * kFrameMs;
+    let frames = Math.floor((now - origin) / displayFrameMs);
+    if (origin + frames * displayFrameMs > now) --frames;  // rounded up
+    const passed = origin + frames * displayFrameMs;
     if (missed && passed > lastFrameVsync && passed >= 0) return passed;
-    return origin + (frames + 1) * kFrameMs;
+    return origin + (frames + 1) * displayFrameMs;
   }
   async function run(untilMs) {
     for (;;) {
@@ -74,16 +74,18 @@ async function playFrames(fake, pacing, drew, workMs = () => 1) {
 
 const near = (a, b) => Math.abs(a - b) < 0.01;
 
-test('pictures with and without rows go on at one frame per display frame, on its grid', async () => {
+test('pictures with and without rows go on once every 1/60 s, on the grid', async () => {
   // Whether each picture drew rows; the show goes on at every 1/60 s all the same.
   const cases = [
     { name: 'every picture draws', drew: [true, true, true, true, true, true] },
     { name: 'none draws after the first', drew: [true, false, false, false, false, false] },
     { name: 'every other draws', drew: [true, false, true, false, true, false, true] },
     { name: 'a timer frame then rows', drew: [true, false, true, true, false, false, true] },
+    { name: 'a display of 120 frames a second', drew: [true, true, false, true, true, true],
+      displayFrameMs: kFrameMs / 2 },
   ];
-  for (const { name, drew } of cases) {
-    const fake = fakeBrowser(3);
+  for (const { name, drew, displayFrameMs } of cases) {
+    const fake = fakeBrowser(3, false, displayFrameMs);
     const times = await playFrames(fake, create(fake.browser), drew);
     const gaps = times.slice(1).map((t, i) => t - times[i]);
     // The first waits for the display's first frame; every other frame a display frame later.

@@ -14,9 +14,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The page's audio worklet loads this script of the site by its address.
-constexpr const char* kWorkletScript = "sound_graph.js";
-
 // A site's file named by the page: a plain name in the site's folder, nothing above it.
 fs::path SiteFile(const fs::path& site, const std::string& name) {
   const fs::path relative = fs::path(name).lexically_normal();
@@ -76,11 +73,9 @@ std::string SinglePage(const fs::path& site, const PackedCard& card) {
   });
 
   const std::regex script(R"re(([ \t]*)<script src="([^"]+)"([^>]*)></script>\n?)re");
-  std::string embedded =
-      EmbeddedFile(kCardManifestName, CardManifest(card)) + EmbeddedFile(kCardDataName, card.data);
-  for (const char* name : {kModuleCode, kWorkletScript}) {
-    embedded += EmbeddedFile(name, ReadWholeFile(SiteFile(site, name)));
-  }
+  std::string embedded = EmbeddedFile(kCardManifestName, CardManifest(card)) +
+                         EmbeddedFile(kCardDataName, card.data) +
+                         EmbeddedFile(kModuleCode, ReadWholeFile(SiteFile(site, kModuleCode)));
   embedded += InlineScript(ReadWholeFile(site / kEmbeddedSiteScript)) + "\n";
   bool first = true;
   page = ReplaceMatches(page, script, [&](const std::smatch& tag) {

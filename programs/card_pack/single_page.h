@@ -7,7 +7,7 @@
 // <script src="F"></script> becomes the file's text inline; a script marked data-site-only (the
 // greeting form and its renderer, which fetch fonts from the site) is left out, and the page says
 // that making a card needs its web page. The files the page fetches at run time (the module's
-// code, the audio worklet's script, card.json and card.data) lie in the document gzip-compressed
+// code, card.json and card.data) lie in the document gzip-compressed
 // in base64, each in a <script type="application/octet-stream" data-file="NAME"> element before
 // the page's scripts, and embedded_site.js, run first, answers the page's fetches from them.
 // Throws std::runtime_error naming the file of the site that cannot be read.

@@ -134,12 +134,12 @@ TEST(SinglePage, InlinesThePageAndCarriesTheFilesItFetches) {
   EXPECT_EQ(Carried(page, "card.data"), "music");
   EXPECT_EQ(Carried(page, "card.json"), cardpack::CardManifest(card));
   EXPECT_EQ(Carried(page, "nopalum.wasm"), std::string("\0asm\1\0\0\0", 8));
-  EXPECT_EQ(Carried(page, "sound_graph.js"), "class SoundQueue {}\n");
+  EXPECT_EQ(Carried(page, "sound_graph.js"), "(none)") << "a plain script is carried only inline";
   // Everything it carries and the script that answers from it come before the page's scripts.
   const size_t answering = page.find("window.embedded = true;");
   EXPECT_LT(page.find("data-file=\"card.data\""), answering);
-  EXPECT_LT(answering, page.find("class SoundQueue {}"));
-  EXPECT_LT(page.find("class SoundQueue {}"), page.find("const ending"));
+  EXPECT_LT(answering, page.find("class SoundSchedule {}"));
+  EXPECT_LT(page.find("class SoundSchedule {}"), page.find("const ending"));
 }
 
 TEST(SinglePage, NamesTheSiteFileItCannotRead) {

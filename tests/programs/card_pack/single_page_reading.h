@@ -74,7 +74,7 @@ inline fs::path WriteSite(const fs::path& site) {
         "  <script src=\"greeting.js\" data-site-only></script>\n"
         "  <script src=\"page.js\"></script>\n</body>\n</html>\n");
   Write(site / "page.css", "body { color: black; }\n");
-  Write(site / "sound_graph.js", "class SoundQueue {}\n");
+  Write(site / "sound_graph.js", "class SoundSchedule {}\n");
   Write(site / "greeting.js", "fetch('fonts/a.ttf');\n");
   Write(site / "page.js", "const ending = '</script>'; // <!-- not a comment in HTML\n");
   Write(site / "embedded_site.js", "window.embedded = true;\n");

@@ -110,12 +110,18 @@ export function check(condition, message) {
 // Presses "Open the card" with the mouse, or with a finger when TAP is set, once the title has its
 // picture (the button moves down when the picture comes); returns once the show has started.
 export async function openCard(page, { tap = false } = {}) {
-  await page.waitForSelector('#open:not([disabled])', { visible: true, timeout: 60000 });
-  await page.waitForFunction(() => window.nopalum.titleShown, { timeout: 60000 });
+  const waitingFor = (what) => (error) => {
+    throw new Error(`${what}: ${error.message}`);
+  };
+  await page.waitForSelector('#open:not([disabled])', { visible: true, timeout: 60000 })
+    .catch(waitingFor('the page never offered "Open the card"'));
+  await page.waitForFunction(() => window.nopalum.titleShown, { timeout: 60000 })
+    .catch(waitingFor('the title picture never showed'));
   const label = await page.$eval('#open', (button) => button.textContent.trim());
   check(label === 'Open the card', `the button says "${label}"`);
   await (tap ? page.tap('#open') : page.click('#open'));
-  await page.waitForFunction(() => window.nopalum.state !== 'title', { timeout: 60000 });
+  await page.waitForFunction(() => window.nopalum.state !== 'title', { timeout: 60000 })
+    .catch(waitingFor('the show never left the title after the click'));
 }
 
 // Compares the canvas with a PNG inside the page (the browser decodes it without colour

@@ -221,7 +221,11 @@ const cases = {
   async 'full-screen-and-wake-lock'({ session }) {
     const page = await session.open('', { beforeLoad: screenStandIns(true) });
     await openCard(page);
-    await page.waitForFunction(() => window.nopalum.frame >= 30, { timeout: 60000, polling: 50 });
+    await page.waitForFunction(() => window.nopalum.frame >= 30, { timeout: 60000, polling: 50 })
+      .catch(() => {});
+    const started = await showState(page);
+    check(started.frame >= 30, `granted: the show is ${started.state} at frame ${started.frame}, ` +
+      `its clock at ${started.clockMs} ms and its sound at ${started.soundTime} s`);
     check(JSON.stringify(await page.evaluate(() => window.screenCalls)) ===
       JSON.stringify(['fullscreen', 'wake lock']), 'the show asked for ' +
       `${JSON.stringify(await page.evaluate(() => window.screenCalls))}`);

@@ -77,10 +77,9 @@ function clipSpans(trace, card) {
   return { frameMs, spans };
 }
 
-// A session whose browser prefers French, for pages in virtual time.
+// A session whose browser prefers French.
 async function frenchSession(options) {
-  return openBrowser(kChromium, await serveFolder(options.page), kFrenchBrowser,
-    { virtualTimeOnly: true });
+  return openBrowser(kChromium, await serveFolder(options.page), kFrenchBrowser);
 }
 
 // Records each change of the live region's text with the number of the frame shown with it.

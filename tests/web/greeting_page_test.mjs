@@ -321,4 +321,4 @@ function greetablePage(options) {
 runCase(cases, kChromium, (options) => {
   greetablePage(options);
   return [options.page];
-}, { virtualTimeCases: ['link-round-trip'] });
+});

@@ -49,19 +49,12 @@ async function loadPuppeteer() {
 // by default) with the query in a window of the viewport (puppeteer's: size, deviceScaleFactor,
 // isMobile, hasTouch; 1280 x 960 by default), after beforeLoad(page) (e.g. a script for every new
 // document), and answers the page; problems lists what went wrong on the pages so far.
-// With virtualTimeOnly the browser draws animation frames as fast as the pages take them instead
-// of 60 a second: a show in virtual time (?virtual) advances one frame per animation frame whatever
-// the clock says, so it plays the same frames in a fraction of the time. A show in real time waits
-// for animation frames too, and would run ahead of its sound: such a browser opens no page
-// without ?virtual.
-export async function openBrowser(chromium, served, extraArguments = [],
-  { virtualTimeOnly = false } = {}) {
+export async function openBrowser(chromium, served, extraArguments = []) {
   const puppeteer = await loadPuppeteer();
   const browser = await puppeteer.launch({
     executablePath: chromium,
     headless: true,
-    args: ['--no-sandbox', '--disable-gpu', '--mute-audio', ...extraArguments,
-      ...(virtualTimeOnly ? ['--disable-frame-rate-limit'] : [])],
+    args: ['--no-sandbox', '--disable-gpu', '--mute-audio', ...extraArguments],
   }).catch((error) => {
     served.stop();
     throw error;
@@ -72,9 +65,6 @@ export async function openBrowser(chromium, served, extraArguments = [],
     browser,
     url: served.url,
     async open(query, { file = 'index.html', viewport = { width: 1280, height: 960 }, beforeLoad } = {}) {
-      if (virtualTimeOnly && !new URLSearchParams(query.split('#')[0]).has('virtual')) {
-        throw new Error(`"${query}" plays in real time, in a browser whose frames are unthrottled`);
-      }
       const page = await browser.newPage();
       await page.setViewport(viewport);
       if (beforeLoad) await beforeLoad(page);
@@ -197,11 +187,9 @@ export async function waitForHeldFrame(page, number) {
 // Runs the case of CASES named on the command line (CASE --page DIR ...) in chromium over the page
 // in --page, served by SERVE(options) ({ url, stop }; a static server over --page unless given).
 // PAGES(options) answers the page folders the case needs, after skipping on its own grounds; a
-// case whose chromium or page is missing is skipped. The cases named in VIRTUALTIMECASES open
-// only pages in virtual time, in a browser whose frames are unthrottled (openBrowser). Sets the
-// exit code.
+// case whose chromium or page is missing is skipped. Sets the exit code.
 export async function runCase(cases, chromium, pages,
-  { serve = (options) => serveFolder(options.page), virtualTimeCases = [] } = {}) {
+  { serve = (options) => serveFolder(options.page) } = {}) {
   const options = parseArguments(process.argv.slice(2));
   const run = cases[options.case];
   if (!run) {
@@ -214,8 +202,7 @@ export async function runCase(cases, chromium, pages,
     if (!existsSync(join(folder, 'index.html'))) skip(`no page in ${folder} (make web builds it)`);
   }
   try {
-    const session = await openBrowser(chromium, await serve(options), [],
-      { virtualTimeOnly: virtualTimeCases.includes(options.case) });
+    const session = await openBrowser(chromium, await serve(options));
     try {
       await run({ session, options });
       console.log(`${options.case}: passed`);

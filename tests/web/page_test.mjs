@@ -228,4 +228,4 @@ const cases = {
 runCase(cases, kChromium, (options) => {
   const errorCase = options.case === 'missing-background-error-box';
   return errorCase ? [options.page, options['error-page']] : [options.page];
-}, { virtualTimeCases: ['frames-equal-render', 'escape-keeps-final-picture'] });
+});

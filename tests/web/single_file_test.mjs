@@ -113,5 +113,4 @@ function singleFile(options) {
 
 runCase(cases, kChromium, singleFile, {
   serve: (options) => ({ url: `${pathToFileURL(options.scratch).href}/`, stop() {} }),
-  virtualTimeCases: ['frames-equal-render', 'greeted-card-keeps-greeting'],
 });

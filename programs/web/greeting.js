@@ -101,8 +101,13 @@ globalThis.NopaLumGreeting = (() => {
     return needsWhole ? face : part.file;
   }
 
+  // Each face the texts need, with the site's file it is fetched from.
+  function facesAndFiles(texts) {
+    return fontsFor(texts).map((face) => ({face, file: fileOf(face, texts)}));
+  }
+
   function downloadsFor(texts) {
-    return fontsFor(texts).map((face) => fileOf(face, texts));
+    return facesAndFiles(texts).map(({file}) => file);
   }
 
   // The bytes of the site's file at ADDRESS; else an Error that says what failed.
@@ -204,8 +209,7 @@ globalThis.NopaLumGreeting = (() => {
     if (!handedOver.has(renderer)) handedOver.set(renderer, new Map());
     const handed = handedOver.get(renderer);
     const lacking = ({face, file}) => handed.get(face) !== face && handed.get(face) !== file;
-    const wanted = fontsFor(texts).map((face) => ({face, file: fileOf(face, texts)}))
-        .filter(lacking);
+    const wanted = facesAndFiles(texts).filter(lacking);
     const fonts = await Promise.all(wanted.map(({file}) => fetchFont(file)));
     wanted.forEach(({face, file}, i) => {
       if (!lacking({face, file})) return;
